@@ -1,0 +1,32 @@
+# Each layer is a static library built from every source file in its folder.
+# rimo_layer(<target> <folder under src> [DEPS <targets>...] [LIBS <system libraries>...])
+function(rimo_layer target folder)
+  cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.c)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_LIBS})
+endfunction()
+
+# rimo_test(<name> <folder under tests> <layer targets>...): one test program per layer folder.
+function(rimo_test name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(libs)
+  foreach(lib ${ARGN})
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${libs} rimo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

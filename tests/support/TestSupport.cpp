@@ -1,0 +1,86 @@
+#include "support/TestSupport.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/rimo-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    dir = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+ScopedEnv::ScopedEnv(const char* n, const std::string& value) : name(n) {
+    const char* old = getenv(n);
+    hadValue = old != nullptr;
+    if (old) oldValue = old;
+    setenv(n, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadValue)
+        setenv(name.c_str(), oldValue.c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+int runInChild(const std::function<void()>& fn) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        fn();
+        fflush(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+static std::string envPath(const char* var, const std::string& relative) {
+    const char* base = getenv(var);
+    return std::string(base ? base : ".") + "/" + relative;
+}
+
+std::string buildPath(const std::string& relative) { return envPath("RIMO_BUILD_DIR", relative); }
+std::string sourcePath(const std::string& relative) { return envPath("RIMO_SOURCE_DIR", relative); }
+
+}  // namespace testsupport
