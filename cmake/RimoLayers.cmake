@@ -1,7 +1,24 @@
+# rimo_resolve_deps(<out> <layer targets>...): the given layers, each layer that has no sources yet (and so no
+# target) replaced by the layers it depends on, so a layer still links everything below it.
+function(rimo_resolve_deps out)
+  set(result)
+  foreach(dep ${ARGN})
+    if(TARGET ${dep})
+      list(APPEND result ${dep})
+    else()
+      get_property(inner GLOBAL PROPERTY RIMO_DEPS_${dep})
+      rimo_resolve_deps(resolved ${inner})
+      list(APPEND result ${resolved})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # Each layer is a static library built from every source file in its folder.
 # rimo_layer(<target> <folder under src> [DEPS <targets>...] [LIBS <system libraries>...])
 function(rimo_layer target folder)
   cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
+  set_property(GLOBAL PROPERTY RIMO_DEPS_${target} ${L_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.c)
   if(NOT sources)
@@ -9,7 +26,8 @@ function(rimo_layer target folder)
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_LIBS})
+  rimo_resolve_deps(deps ${L_DEPS})
+  target_link_libraries(${target} PUBLIC ${deps} PRIVATE ${L_LIBS})
 endfunction()
 
 # rimo_test(<name> <folder under tests> <layer targets>...): one test program per layer folder.
