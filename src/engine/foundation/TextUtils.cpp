@@ -330,7 +330,9 @@ std::u16string utf8ToWString(std::string_view utf8) {
     return out;
 }
 
-std::u16string utf8CStrToWString(const char* utf8) { return utf8 ? utf8ToWString(std::string_view(utf8)) : u""; }
+std::u16string utf8CStrToWString(const char* utf8) {
+    return utf8 ? utf8ToWString(std::string_view(utf8)) : u"";
+}
 
 std::u16string utf16ToWString(std::u16string_view text) {
     return std::u16string(text.substr(0, text.find(char16_t(0))));

@@ -16,26 +16,24 @@ public:
     enum class Kind { Signed, Unsigned, Floating, Text, Pointer };
 
     template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    FormatArg(T v) : kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), wide(sizeof(T) > 4) {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) FormatArg(T v)
+        : kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), wide(sizeof(T) > 4) {
         value.u = static_cast<uint64_t>(v);  // signed values sign-extended
     }
     template <typename T>
-        requires std::is_enum_v<T>
-    FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
+    requires std::is_enum_v<T> FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
     FormatArg(bool v) : kind(Kind::Signed) { value.u = v ? 1 : 0; }
     FormatArg(double v) : kind(Kind::Floating) { value.d = v; }
     FormatArg(float v) : kind(Kind::Floating) { value.d = v; }
     FormatArg(long double v) : kind(Kind::Floating) { value.d = static_cast<double>(v); }
     FormatArg(const std::u16string& s) : kind(Kind::Text) { value.text = {s.data(), s.size()}; }
     FormatArg(std::u16string_view s) : kind(Kind::Text) { value.text = {s.data(), s.size()}; }
-    FormatArg(const char16_t* s) : kind(Kind::Text) {
-        value.text = {s, s ? std::char_traits<char16_t>::length(s) : 0};
-    }
+    FormatArg(const char16_t* s) : kind(Kind::Text) { value.text = {s, s ? std::char_traits<char16_t>::length(s) : 0}; }
     FormatArg(char16_t* s) : FormatArg(static_cast<const char16_t*>(s)) {}
     template <typename T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, char16_t>)
-    FormatArg(T* p) : kind(Kind::Pointer) {
+    requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, char16_t>)
+        FormatArg(T* p)
+        : kind(Kind::Pointer) {
         value.p = p;
     }
     FormatArg(std::nullptr_t) : kind(Kind::Pointer) { value.p = nullptr; }

@@ -47,16 +47,16 @@ TEST(Format, ConversionsMatchTheCFormatter) {
 
 TEST(Format, FailuresGiveXXX) {
     const std::u16string cases[] = {
-        format(u"%d"),                      // missing argument
-        format(u"%d", u"text"),             // string for an integer
-        format(u"%s", 5),                   // integer for a string
-        format(u"%f", 5),                   // integer for a floating conversion
-        format(u"%d", 1.5),                 // floating value for an integer
-        format(u"%n", 1),                   // never supported
-        format(u"%y", 1),                   // unknown conversion
-        format(u"trailing %"),              // cut-off specification
-        format(u"%70000d", 1),              // width beyond the limit
-        format(u"%.*f", 1000000, 1.0),      // precision beyond the limit
+        format(u"%d"),                  // missing argument
+        format(u"%d", u"text"),         // string for an integer
+        format(u"%s", 5),               // integer for a string
+        format(u"%f", 5),               // integer for a floating conversion
+        format(u"%d", 1.5),             // floating value for an integer
+        format(u"%n", 1),               // never supported
+        format(u"%y", 1),               // unknown conversion
+        format(u"trailing %"),          // cut-off specification
+        format(u"%70000d", 1),          // width beyond the limit
+        format(u"%.*f", 1000000, 1.0),  // precision beyond the limit
     };
     for (const std::u16string& got : cases) EXPECT_EQ(got, u"<XXX>");
 }
@@ -101,8 +101,11 @@ TEST(TextEdit, Trim) {
 
 TEST(TextEdit, ExtractFileName) {
     const FormatCase cases[] = {
-        {u"C:\\games/data\\file.dat", u"file.dat"}, {u"a/b\\c/d.txt", u"d.txt"}, {u"plain.txt", u"plain.txt"},
-        {u"folder/", u""},                          {u"", u""},
+        {u"C:\\games/data\\file.dat", u"file.dat"},
+        {u"a/b\\c/d.txt", u"d.txt"},
+        {u"plain.txt", u"plain.txt"},
+        {u"folder/", u""},
+        {u"", u""},
     };
     for (const FormatCase& c : cases) EXPECT_EQ(extractFileName(c.got), c.want);
 }
@@ -148,15 +151,18 @@ TEST(GameUtf8, EncodesEveryUnitOnItsOwnAndRoundTrips) {
 
 TEST(GameUtf8, DamagedInputNeverReadsPastItsEnd) {
     const Utf8Case cases[] = {
-        {u"a\xFFFD", "a\xC3"},                    // two-byte sequence cut off
-        {u"\xFFFD", "\xE2\x82"},                  // three-byte sequence cut off
-        {u"\xFFFD", "\xF0\x9F\x98"},              // four-byte sequence cut off
-        {u"\xFFFD" u"a", "\x80" "a"},             // stray continuation byte
-        {u"\xFFFD\xFFFD", "\xFF\xFE"},            // bytes that start nothing
-        {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},    // a four-byte sequence becomes a pair
-        {u"\xFFFD", "\xF7\xBF\xBF\xBF"},          // beyond U+10FFFF
-        {u"\u00e9", "\xC3\x29"},                  // trailing byte taken by its low six bits
-        {u"/", "\xC0\xAF"},                       // overlong form decodes to its value
+        {u"a\xFFFD", "a\xC3"},        // two-byte sequence cut off
+        {u"\xFFFD", "\xE2\x82"},      // three-byte sequence cut off
+        {u"\xFFFD", "\xF0\x9F\x98"},  // four-byte sequence cut off
+        {u"\xFFFD"
+         u"a",
+         "\x80"
+         "a"},                                  // stray continuation byte
+        {u"\xFFFD\xFFFD", "\xFF\xFE"},          // bytes that start nothing
+        {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},  // a four-byte sequence becomes a pair
+        {u"\xFFFD", "\xF7\xBF\xBF\xBF"},        // beyond U+10FFFF
+        {u"\u00e9", "\xC3\x29"},                // trailing byte taken by its low six bits
+        {u"/", "\xC0\xAF"},                     // overlong form decodes to its value
     };
     for (const Utf8Case& c : cases) {
         // Copy into an exact-size heap buffer so an overread shows under the address sanitizer.
@@ -186,15 +192,24 @@ TEST(SystemUtf8, PairsBecomeFourBytesAndRoundTrip) {
 }
 
 TEST(SystemUtf8, InvalidInputBecomesReplacement) {
-    EXPECT_EQ(wstringToSystemUtf8(u"a\xD83D" u"b"), "a\xEF\xBF\xBD" "b");  // lone high surrogate
-    EXPECT_EQ(wstringToSystemUtf8(u"\xDE00"), "\xEF\xBF\xBD");             // lone low surrogate
+    EXPECT_EQ(wstringToSystemUtf8(u"a\xD83D"
+                                  u"b"),
+              "a\xEF\xBF\xBD"
+              "b");                                             // lone high surrogate
+    EXPECT_EQ(wstringToSystemUtf8(u"\xDE00"), "\xEF\xBF\xBD");  // lone low surrogate
     const Utf8Case cases[] = {
-        {u"\xFFFD", "\xC3"},                          // cut off at the end
-        {u"\xFFFD" u"a", "\xE2\x82" "a"},             // cut off by an ASCII byte, which survives
-        {u"\xFFFD", "\xC0\xAF"},                      // overlong
-        {u"\xFFFD", "\xED\xA0\xBD"},                  // encoded surrogate
-        {u"\xFFFD", "\xF4\x90\x80\x80"},              // beyond U+10FFFF
-        {u"\xFFFD\xFFFD" u"x", "\x80\xFF" "x"},
+        {u"\xFFFD", "\xC3"},  // cut off at the end
+        {u"\xFFFD"
+         u"a",
+         "\xE2\x82"
+         "a"},                            // cut off by an ASCII byte, which survives
+        {u"\xFFFD", "\xC0\xAF"},          // overlong
+        {u"\xFFFD", "\xED\xA0\xBD"},      // encoded surrogate
+        {u"\xFFFD", "\xF4\x90\x80\x80"},  // beyond U+10FFFF
+        {u"\xFFFD\xFFFD"
+         u"x",
+         "\x80\xFF"
+         "x"},
     };
     for (const Utf8Case& c : cases) {
         std::vector<char> exact(c.bytes.begin(), c.bytes.end());
