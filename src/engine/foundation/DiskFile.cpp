@@ -1,0 +1,51 @@
+#include "engine/foundation/DiskFile.h"
+
+#include <filesystem>
+
+#include "engine/foundation/TextUtils.h"
+
+DiskFile::DiskFile(const std::u16string& path, int mode) {
+    const std::string name = wstringToSystemUtf8(path);
+    if (mode & kRead) {
+        // A folder opens for reading here but is no file: treat it as missing.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(name, ec)) file = std::fopen(name.c_str(), "rb");
+        if (file && std::fseek(file, 0, SEEK_END) == 0) {
+            long end = std::ftell(file);
+            size = end > 0 ? static_cast<uint32_t>(end) : 0;
+            std::fseek(file, 0, SEEK_SET);
+        }
+    } else if (mode & kWrite) {
+        file = std::fopen(name.c_str(), "wb");
+    }
+    bOpen = file != nullptr;
+}
+
+DiskFile::~DiskFile() {
+    if (file) std::fclose(file);
+}
+
+int32_t DiskFile::read(void* destination, int32_t count) {
+    if (!bOpen) return -1;
+    if (count <= 0) return 0;
+    return static_cast<int32_t>(std::fread(destination, 1, static_cast<size_t>(count), file));
+}
+
+void DiskFile::seek(int32_t position) {
+    if (bOpen) std::fseek(file, position, SEEK_SET);
+}
+
+void DiskFile::write(const void* bytes, int32_t count) {
+    if (bOpen && count > 0) std::fwrite(bytes, 1, static_cast<size_t>(count), file);
+}
+
+void DiskFile::writeLine(std::u16string_view text) {
+    if (!bOpen) return;
+    std::string line = wstringToUtf8(text);
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), file);
+}
+
+bool DiskFile::flush() {
+    return bOpen && std::fflush(file) == 0 && !std::ferror(file);
+}
