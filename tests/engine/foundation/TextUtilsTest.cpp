@@ -75,6 +75,9 @@ TEST(Format, FormatToReplacesTarget) {
     EXPECT_EQ(target, u"name:3");
     formatTo(target, u"%d");
     EXPECT_EQ(target, u"<XXX>");
+    target = u"ab";
+    formatTo(target, u"%s+%s", target, target);  // the target may also be an argument
+    EXPECT_EQ(target, u"ab+ab");
 }
 
 TEST(TextEdit, ReplaceAllNeverRescansReplacements) {
