@@ -4,7 +4,7 @@
 #include "engine/foundation/VectorMath.h"
 
 struct Matrix4 {
-    float m[4][4] = {};  // m[row][column]
+    float m[4][4] = {};  // m[row][column]; a new matrix is all zeros, not the identity
 
     constexpr bool operator==(const Matrix4&) const = default;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/foundation/ClassInfo.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -175,4 +177,18 @@ TEST(ClassInfo, ObjectsAnswerTheirOwnOrNearestRegisteredRecord) {
     EXPECT_EQ(ProbeRoot::classInfo.getParent(), nullptr);
     std::unique_ptr<ProbeRoot> made(static_cast<ProbeRoot*>(ProbeRoot::classInfo.getFactory()()));
     EXPECT_EQ(made->getClass(), &ProbeRoot::classInfo);
+}
+
+TEST(ClassInfo, ShortFormsRegisterInTheProgramRegistry) {
+    // In a child process, so the program registry of this test program stays as the program has it.
+    int status = testsupport::runInChild([] {
+        ClassInfo root(u"ProbeLink", nullptr, nullptr);
+        ClassInfo menu(0x4229753Au, &root, nullptr);
+        const ClassRegistry& registry = ClassRegistry::instance();
+        bool ok = registry.getHead() == &menu && menu.getNext() == &root && menu.getName() == u"_4229753a" &&
+                  menu.getHash() == 0x4229753Au && root.getHash() == ClassInfo::hashName(u"ProbeLink") &&
+                  registry.findClassByHash(0x4229753Au) == &menu;
+        std::_Exit(ok ? 0 : 1);
+    });
+    EXPECT_EQ(status, 0);
 }
