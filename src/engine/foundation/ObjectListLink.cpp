@@ -1,0 +1,7 @@
+#include "engine/foundation/ObjectListLink.h"
+
+ObjectListLink::~ObjectListLink() {
+    firstChild = nullptr;
+    lastChild = nullptr;
+    parent = nullptr;
+}
