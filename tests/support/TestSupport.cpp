@@ -55,6 +55,18 @@ int runInChild(const std::function<void()>& fn) {
     return -1;
 }
 
+int runTestInFreshProcess(const std::string& gtestFilter,
+                          const std::vector<std::pair<std::string, std::string>>& environment) {
+    return runInChild([&] {
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        std::string filter = "--gtest_filter=" + gtestFilter;
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter.data(), nullptr};
+        execv(self, argv);
+        _exit(127);
+    });
+}
+
 std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

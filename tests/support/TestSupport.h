@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -38,6 +39,11 @@ private:
 // Runs fn in a forked child process; returns the child's exit status (0-255),
 // or 128 + signal number when it was killed by a signal. fn returning ends the child with 0.
 int runInChild(const std::function<void()>& fn);
+
+// Runs one test of the current test program (a gtest filter) in a fresh process with extra environment variables;
+// for libraries that read their configuration once per process. Returns the exit status as runInChild does.
+int runTestInFreshProcess(const std::string& gtestFilter,
+                          const std::vector<std::pair<std::string, std::string>>& environment);
 
 std::vector<uint8_t> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

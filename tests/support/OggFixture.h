@@ -1,0 +1,25 @@
+#pragma once
+// Small Ogg Vorbis files made in memory for the audio tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Encodes interleaved samples (-1..1) as an Ogg Vorbis file.
+std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& interleaved, int channels, int rate);
+// A sine tone of the given length; every channel carries the same tone.
+std::vector<uint8_t> makeOggTone(double hz, double seconds, int channels = 1, int rate = 22050,
+                                 float amplitude = 0.5f);
+
+// A rendered wave file: samples as floats per channel, interleaved.
+struct WaveData {
+    int channels = 0;
+    int rate = 0;
+    std::vector<float> samples;
+    size_t frames() const { return channels ? samples.size() / static_cast<size_t>(channels) : 0; }
+};
+// Reads a PCM (8/16/32-bit integer) or 32-bit float wave file; false when it is not one.
+bool readWaveFile(const std::string& path, WaveData& out);
+
+}  // namespace testsupport
