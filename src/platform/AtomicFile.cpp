@@ -15,7 +15,9 @@ namespace {
 
 AtomicWriteFault injectedFault = AtomicWriteFault::None;
 
-std::string describe(const char* step, int error) { return std::string(step) + ": " + std::strerror(error); }
+std::string describe(const char* step, int error) {
+    return std::string(step) + ": " + std::strerror(error);
+}
 
 bool writeAll(int fd, const char* bytes, size_t size, std::string& error) {
     while (size > 0) {
@@ -57,7 +59,9 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
-void setAtomicWriteFault(AtomicWriteFault fault) { injectedFault = fault; }
+void setAtomicWriteFault(AtomicWriteFault fault) {
+    injectedFault = fault;
+}
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string& error) {
     std::vector<char> pattern(path.begin(), path.end());

@@ -17,8 +17,7 @@ bool zlibCompress(const uint8_t* data, uint32_t size, std::vector<uint8_t>& out)
     return true;
 }
 
-bool zlibUncompress(const uint8_t* src, uint32_t srcSize, uint8_t* dest, uint32_t capacity,
-                    uint32_t& inflatedLength) {
+bool zlibUncompress(const uint8_t* src, uint32_t srcSize, uint8_t* dest, uint32_t capacity, uint32_t& inflatedLength) {
     uLongf length = capacity;
     // zlib wants a non-null destination even for an empty result.
     uint8_t dummy = 0;

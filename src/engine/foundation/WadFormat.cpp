@@ -43,11 +43,10 @@ bool decodeWadRecord(const uint8_t* record, WadDiskEntry& entry) {
     return true;
 }
 
-void encodeWadRecord(const WadDiskEntry& entry, const uint8_t filler[WADDISKENTRY_FILENAME_BYTESIZE],
-                     uint8_t* record) {
+void encodeWadRecord(const WadDiskEntry& entry, const uint8_t filler[WADDISKENTRY_FILENAME_BYTESIZE], uint8_t* record) {
     std::memcpy(record, filler, WADDISKENTRY_FILENAME_BYTESIZE);
-    size_t length = entry.name.size() < WADDISKENTRY_FILENAME_BYTESIZE ? entry.name.size()
-                                                                       : WADDISKENTRY_FILENAME_BYTESIZE - 1;
+    size_t length =
+        entry.name.size() < WADDISKENTRY_FILENAME_BYTESIZE ? entry.name.size() : WADDISKENTRY_FILENAME_BYTESIZE - 1;
     std::memcpy(record, entry.name.data(), length);
     record[length] = 0;
     for (uint32_t i = 0; i < WADDISKENTRY_FILENAME_BYTESIZE; ++i) record[i] ^= WAD_NAME_MASK;
@@ -72,4 +71,6 @@ const char* checkWadEntryBounds(const WadDiskEntry& entry, uint64_t fileLength) 
     return nullptr;
 }
 
-uint32_t wadPadding(uint64_t offset) { return uint32_t((8 - offset % 8) % 8); }
+uint32_t wadPadding(uint64_t offset) {
+    return uint32_t((8 - offset % 8) % 8);
+}

@@ -37,8 +37,7 @@ void encodeWadHeader(const WadHeader& header, uint8_t* bytes);
 bool decodeWadRecord(const uint8_t* record, WadDiskEntry& entry);
 // Encodes one record: the name (shorter than 80 bytes) and its zero, filler bytes after it, all 80
 // name bytes scrambled, then offset, size and stored size.
-void encodeWadRecord(const WadDiskEntry& entry, const uint8_t filler[WADDISKENTRY_FILENAME_BYTESIZE],
-                     uint8_t* record);
+void encodeWadRecord(const WadDiskEntry& entry, const uint8_t filler[WADDISKENTRY_FILENAME_BYTESIZE], uint8_t* record);
 
 // Why a header or directory cannot be trusted against the archive's length; null when it can.
 const char* checkWadDirectorySize(const WadHeader& header, uint64_t fileLength);
