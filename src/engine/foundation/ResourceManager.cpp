@@ -1,0 +1,36 @@
+#include "engine/foundation/ResourceManager.h"
+
+#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/Logger.h"
+#include "engine/foundation/TextUtils.h"
+
+ClassInfo ResourceManager::classInfo(u"ResourceManager", &ResourceManager::classInfo, nullptr);
+
+ResourceManager::ResourceManager() {
+    logMethod("ResourceManager::ResourceManager", u"Starting...");
+}
+
+ResourceManager::~ResourceManager() {
+    logMethod("ResourceManager::~ResourceManager", format(u"Destroying %d resources.", resourceCount));
+}
+
+void ResourceManager::addResource(QelBase* object, const std::u16string& name) {
+    if (resources.count(name))
+        ErrorManager::assertionFailed("ResourceManager::addResource", u"map.find(key) == map.end()", __FILE__,
+                                      __LINE__);
+    resources.emplace(name, object);
+    names.emplace(object, name);  // a second name for the same object leaves the first in place
+    ++resourceCount;
+}
+
+QelBase* ResourceManager::find(bool mustExist, const std::u16string& name) {
+    auto it = resources.find(name);
+    if (it != resources.end()) return it->second;
+    if (mustExist) QEL_FATAL("ResourceManager::find", format(u"Could not find resource '%s'.", name));
+    return nullptr;
+}
+
+std::u16string ResourceManager::getName(QelBase* object) {
+    auto it = names.find(object);
+    return it == names.end() ? std::u16string() : it->second;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The engine's map between unique resource names and resource objects; it never owns the objects (the
+// object tree does) and registrations last as long as the manager.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/foundation/ClassInfo.h"
+
+class QelBase;
+
+class ResourceManager {
+public:
+    static ClassInfo classInfo;
+    // The class record (a root class without a factory).
+    virtual const ClassInfo* getClass() const { return &classInfo; }
+
+    // Logs that it starts.
+    ResourceManager();
+    // Logs the number of registrations; deletes no resource.
+    virtual ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Registers the object under the name; a name registered before is a failed assertion.
+    void addResource(QelBase* object, const std::u16string& name);
+    // The object registered under the exact name; when there is none, null, or a fatal error when mustExist.
+    QelBase* find(bool mustExist, const std::u16string& name);
+    // The first name the object was registered under, or the empty string.
+    std::u16string getName(QelBase* object);
+
+    std::map<std::u16string, QelBase*> resources;
+    std::map<QelBase*, std::u16string> names;
+    int32_t resourceCount = 0;
+};
