@@ -193,7 +193,7 @@ void FileManager::saveSubWad(bool compress, const std::u16string& wadName) {
     std::vector<std::u16string> names;
     for (const auto& [name, entry] : entries)
         if (entry.wadName == wadName) names.push_back(name);
-    std::u16string path = u"./wad/" + std::u16string(u"win/") + wadName + (compress ? u".z" : u"");
+    std::u16string path = u"./wad/win/" + wadName + (compress ? u".z" : u"");
     bForceDisk = true;
     WadWriter writer(compress);
     for (const std::u16string& name : names) {

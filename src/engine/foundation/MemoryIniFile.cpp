@@ -72,6 +72,7 @@ std::string MemoryIniFile::toFileBytes() const {
 }
 
 void MemoryIniFile::save() {
+    if (fileName.empty()) return;  // a store made from bytes has nowhere to go
     std::string bytes = toFileBytes();
     std::string error;
     if (!platform::writeFileAtomically(wstringToSystemUtf8(fileName), bytes.data(), bytes.size(), error))

@@ -63,7 +63,9 @@ const char* checkWadDirectorySize(const WadHeader& header, uint64_t fileLength) 
 }
 
 const char* checkWadEntryBounds(const WadDiskEntry& entry, uint64_t fileLength) {
-    if (uint64_t(entry.offset) + entry.storedSize > fileLength) return "entry runs past the end of the file";
+    uint64_t end = uint64_t(entry.offset) + entry.storedSize;
+    if (end > fileLength) return "entry runs past the end of the file";
+    if (end > uint64_t(INT32_MAX)) return "entry lies beyond the reach of a stream position";
     if (entry.storedSize != entry.size) {
         if (entry.storedSize > entry.size) return "compressed entry larger than its contents";
         if (entry.size > uint64_t(entry.storedSize) * kMaxInflateRatio + 64) return "impossible compressed size";
