@@ -1,8 +1,8 @@
 #pragma once
 
-#include "language/TextId.h"
-
 #include <cstdint>
+
+#include "language/TextId.h"
 
 // The keyboard identifiers with the input code (scan code) each one names, in ascending code order.
 // Key codes are stored in profiles, so they never change.

@@ -1,16 +1,15 @@
 #include "language/Language.h"
 
+#include <algorithm>
+
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "language/KeyboardKeyNames.h"
 
-#include <algorithm>
-
 Language::Language() {
-    for (auto& row : texts)
-        std::fill(std::begin(row), std::end(row), nullptr);
+    for (auto& row : texts) std::fill(std::begin(row), std::end(row), nullptr);
     registerTextIds();
     initEnglish();
     initFrench();
@@ -24,8 +23,7 @@ Language::~Language() = default;
 
 void Language::registerTextIds() {
     stringIdentifiers.reserve(kTextIdCount);
-    for (const TextIdKey& entry : kTextIdKeys)
-        stringIdentifiers.emplace(entry.key, static_cast<int32_t>(entry.id));
+    for (const TextIdKey& entry : kTextIdKeys) stringIdentifiers.emplace(entry.key, static_cast<int32_t>(entry.id));
 }
 
 void Language::initEnglish() {
@@ -53,28 +51,22 @@ void Language::initSpanish() {
 void Language::storeTables(int language, TextTable keyNames, TextTable otherTexts) {
     const char16_t** row = texts[language];
     for (int number = 0; number < kTextSlotCount; ++number) {
-        if (textIdKey(number) == nullptr)
-            row[number] = kEmptyText;
+        if (textIdKey(number) == nullptr) row[number] = kEmptyText;
     }
     for (const TextIdKey& entry : kTextIdKeys) {
-        if (entry.id >= TextId::COUNTRYNONE)
-            row[static_cast<int>(entry.id)] = entry.key;
+        if (entry.id >= TextId::COUNTRYNONE) row[static_cast<int>(entry.id)] = entry.key;
     }
-    for (const TextTableEntry& entry : keyNames)
-        row[static_cast<int>(entry.id)] = entry.text;
-    for (const TextTableEntry& entry : otherTexts)
-        row[static_cast<int>(entry.id)] = entry.text;
+    for (const TextTableEntry& entry : keyNames) row[static_cast<int>(entry.id)] = entry.text;
+    for (const TextTableEntry& entry : otherTexts) row[static_cast<int>(entry.id)] = entry.text;
 }
 
 void Language::checkTexts() const {
     for (int language = 0; language < kLanguageCount; ++language) {
         for (int number = 0; number < kTextSlotCount; ++number) {
-            if (texts[language][number] != nullptr)
-                continue;
+            if (texts[language][number] != nullptr) continue;
             // Without its English text the identifier is named by its key.
             const char16_t* name = texts[kLanguageEnglish][number];
-            if (language == kLanguageEnglish || name == nullptr)
-                name = textIdKey(number);
+            if (language == kLanguageEnglish || name == nullptr) name = textIdKey(number);
             QEL_FATAL("Language::Language",
                       format(u"String %d ('%s') is missing from language %d.", number, name, language));
         }
@@ -83,27 +75,22 @@ void Language::checkTexts() const {
 
 void Language::setLanguage(int32_t language) {
     currentLanguage = language;
-    if (language < 0 || language >= kLanguageCount || !isLanguageEnabled(language))
-        currentLanguage = kLanguageEnglish;
+    if (language < 0 || language >= kLanguageCount || !isLanguageEnabled(language)) currentLanguage = kLanguageEnglish;
     bRTL = std::u16string_view(getText(TextId::LANGUAGEREADINGORDER)) == u"RTL" ? 1 : 0;
     localizeKeyNames();
 }
 
 bool Language::isLanguageEnabled(int32_t language) const {
-    if (qel == nullptr || qel->languageMask.empty())
-        return true;
+    if (qel == nullptr || qel->languageMask.empty()) return true;
     const std::u16string& mask = qel->languageMask;
-    if (static_cast<uint32_t>(language) >= mask.size())
-        return false;
+    if (static_cast<uint32_t>(language) >= mask.size()) return false;
     return mask[static_cast<uint32_t>(language)] == u'1';
 }
 
 const char16_t* Language::getTextByString(const std::u16string& key, bool mustExist) const {
     auto found = stringIdentifiers.find(key);
-    if (found != stringIdentifiers.end())
-        return getText(static_cast<TextId>(found->second));
-    if (mustExist)
-        QEL_FATAL("Language::getTextByString", format(u"Unknown string identifier '%s'", key));
+    if (found != stringIdentifiers.end()) return getText(static_cast<TextId>(found->second));
+    if (mustExist) QEL_FATAL("Language::getTextByString", format(u"Unknown string identifier '%s'", key));
     return kEmptyText;
 }
 
@@ -113,8 +100,7 @@ bool Language::hasString(const std::u16string& key) const {
 
 namespace {
 
-constexpr const char16_t* kJoystickFormats[QelInput::kJoystickCount] = {u"(1) %s", u"(2) %s", u"(3) %s",
-                                                                       u"(4) %s"};
+constexpr const char16_t* kJoystickFormats[QelInput::kJoystickCount] = {u"(1) %s", u"(2) %s", u"(3) %s", u"(4) %s"};
 constexpr int kJoystickDirections = 4;    // offsets 0 to 3 of a controller block
 constexpr int kJoystickFirstButton = 16;  // offset of button 0
 constexpr int kJoystickButtons = 32;
@@ -123,15 +109,12 @@ constexpr int kMouseCodes = 8;
 }  // namespace
 
 void Language::localizeKeyNames() {
-    if (qel == nullptr || qel->pQelInput == nullptr)
-        return;
+    if (qel == nullptr || qel->pQelInput == nullptr) return;
     auto& names = qel->pQelInput->keyNames;
     const char16_t* unknown = getText(TextId::DIK_UNKNOWN);
-    for (int code = 0; code < QelInput::kKeyCount; ++code)
-        formatTo(names[code], u"%s-%d", unknown, code);
+    for (int code = 0; code < QelInput::kKeyCount; ++code) formatTo(names[code], u"%s-%d", unknown, code);
     names[0].clear();
-    for (const KeyboardKeyName& key : kKeyboardKeyNames)
-        names[key.code] = getText(key.id);
+    for (const KeyboardKeyName& key : kKeyboardKeyNames) names[key.code] = getText(key.id);
     for (int pad = 0; pad < QelInput::kJoystickCount; ++pad) {
         int base = QelInput::kFirstJoystickCode + QelInput::kJoystickBlockSize * pad;
         for (int k = 0; k < kJoystickDirections; ++k)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "language/TextId.h"
-#include "language/TextTable.h"
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+
+#include "language/TextId.h"
+#include "language/TextTable.h"
 
 // The texts of the five built-in languages, addressed by TextId or by key, and the language in use with
 // its reading direction. The engine builds one at every start and owns it.

@@ -41,8 +41,7 @@ constexpr const char16_t* textIdKey(int number) {
     while (low < high) {
         std::size_t mid = (low + high) / 2;
         int found = static_cast<int>(kTextIdKeys[mid].id);
-        if (found == number)
-            return kTextIdKeys[mid].key;
+        if (found == number) return kTextIdKeys[mid].key;
         if (found < number)
             low = mid + 1;
         else

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "language/TextId.h"
-
 #include <span>
+
+#include "language/TextId.h"
 
 // Language numbers.
 inline constexpr int kLanguageEnglish = 0;

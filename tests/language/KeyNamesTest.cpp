@@ -1,10 +1,10 @@
-#include "engine/foundation/Qel.h"
-#include "engine/media/QelInput.h"
-#include "language/Language.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/foundation/Qel.h"
+#include "engine/media/QelInput.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ protected:
 
     int countStartingWith(const std::u16string& prefix) const {
         int count = 0;
-        for (const std::u16string& name : input.keyNames)
-            count += name.starts_with(prefix) ? 1 : 0;
+        for (const std::u16string& name : input.keyNames) count += name.starts_with(prefix) ? 1 : 0;
         return count;
     }
 

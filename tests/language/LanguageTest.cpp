@@ -1,14 +1,13 @@
-#include "language/Language.h"
-
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/media/QelInput.h"
-#include "support/TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/TextUtils.h"
+#include "engine/media/QelInput.h"
+#include "language/Language.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -57,8 +56,8 @@ struct SettingsRow {
 };
 
 constexpr SettingsRow kSettings[] = {
-    {0, u"English", u"en", u",", u".", u" "},   {1, u"Français", u"fr", u" ", u",", u""},
-    {2, u"Deutsch", u"de", u" ", u".", u""},    {3, u"Italiano", u"it", u".", u",", u""},
+    {0, u"English", u"en", u",", u".", u" "}, {1, u"Français", u"fr", u" ", u",", u""},
+    {2, u"Deutsch", u"de", u" ", u".", u""},  {3, u"Italiano", u"it", u".", u",", u""},
     {4, u"Español", u"es", u".", u",", u""},
 };
 
@@ -98,11 +97,10 @@ TEST_F(LanguageTest, LooksTextsUpByIdAndByKey) {
         const char16_t* key;
         bool known;
     };
-    const HasCase cases[] = {{u"NULL", true},      {u"IOS_TIP17", true},  {u"TIPTREBBLECARRIAGE", true},
-                             {u"IOS_TIP16", false}, {u"TIP0", false},      {u"TIP18", false},
-                             {u"tip1", false},      {u"", false},          {u"NULL_", false}};
-    for (const HasCase& c : cases)
-        EXPECT_EQ(language.hasString(c.key), c.known) << utf8(c.key);
+    const HasCase cases[] = {{u"NULL", true},       {u"IOS_TIP17", true}, {u"TIPTREBBLECARRIAGE", true},
+                             {u"IOS_TIP16", false}, {u"TIP0", false},     {u"TIP18", false},
+                             {u"tip1", false},      {u"", false},         {u"NULL_", false}};
+    for (const HasCase& c : cases) EXPECT_EQ(language.hasString(c.key), c.known) << utf8(c.key);
 }
 
 TEST_F(LanguageTest, NumbersOutsideTheTableReadAsEmpty) {
@@ -119,9 +117,8 @@ struct MaskCase {
 };
 
 constexpr MaskCase kMaskCases[] = {
-    {u"", 7, 0},      {u"", -1, 0},     {u"", 4, 4},      {u"11011", 2, 0}, {u"11011", 3, 3},
-    {u"1", 1, 0},     {u"1", 0, 0},     {u"01111", 0, 0}, {u"01111", 4, 4}, {u"1x111", 1, 0},
-    {u"11111", 5, 0}, {u"111111", 5, 0},
+    {u"", 7, 0},  {u"", -1, 0},     {u"", 4, 4},      {u"11011", 2, 0}, {u"11011", 3, 3}, {u"1", 1, 0},
+    {u"1", 0, 0}, {u"01111", 0, 0}, {u"01111", 4, 4}, {u"1x111", 1, 0}, {u"11111", 5, 0}, {u"111111", 5, 0},
 };
 
 TEST_F(LanguageTest, FallsBackToEnglishForUnknownOrDisabledLanguages) {
@@ -188,8 +185,7 @@ protected:
         int status = runInChild([&] {
             ScopedEnv noBox("RIMO_NO_MESSAGE_BOX", "1");
             ScopedEnv data("XDG_DATA_HOME", dir.path());
-            if (!std::freopen(errors.c_str(), "w", stderr))
-                return;
+            if (!std::freopen(errors.c_str(), "w", stderr)) return;
             body();
         });
         EXPECT_EQ(status, 255);

@@ -1,10 +1,10 @@
-#include "language/KeyboardKeyNames.h"
-#include "language/Language.h"
-
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <string>
+
+#include "language/KeyboardKeyNames.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -103,8 +103,7 @@ constexpr Range kUnused[] = {{460, 460}, {608, 619}, {695, 695}, {773, 782}, {79
 
 bool isUnused(int number) {
     for (const Range& range : kUnused) {
-        if (number >= range.first && number <= range.last)
-            return true;
+        if (number >= range.first && number <= range.last) return true;
     }
     return false;
 }
@@ -149,13 +148,11 @@ TEST(TextIdTest, ComputedRunsHoldTheirKeysInOrder) {
     for (int w = 0; w <= 14; ++w)
         EXPECT_EQ(keyOf(textIdAt(TextId::WORLD0, w)), u16(("WORLD" + std::to_string(w)).c_str()));
     const char* awards[] = {"BRONZEAWARD", "SILVERAWARD", "GOLDAWARD"};
-    for (int kind = 0; kind < 3; ++kind)
-        EXPECT_EQ(keyOf(textIdAt(TextId::BRONZEAWARD, kind)), u16(awards[kind]));
+    for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(keyOf(textIdAt(TextId::BRONZEAWARD, kind)), u16(awards[kind]));
     for (int d = 0; d < 2; ++d)
         EXPECT_EQ(keyOf(textIdAt(TextId::ENUMDETAIL0, d)), u16(("ENUMDETAIL" + std::to_string(d)).c_str()));
     for (int q = 0; q < 3; ++q)
-        EXPECT_EQ(keyOf(textIdAt(TextId::ENUMSOUNDQUALITY0, q)),
-                  u16(("ENUMSOUNDQUALITY" + std::to_string(q)).c_str()));
+        EXPECT_EQ(keyOf(textIdAt(TextId::ENUMSOUNDQUALITY0, q)), u16(("ENUMSOUNDQUALITY" + std::to_string(q)).c_str()));
     for (int r = 1; r <= 240; ++r) {
         std::u16string key = keyOf(textIdAt(TextId::COUNTRYNONE, r));
         EXPECT_EQ(key.size(), 9u) << r;
@@ -169,11 +166,9 @@ TEST(TextIdTest, ComputedRunsHoldTheirKeysInOrder) {
         EXPECT_EQ(keyOf(textIdAt(TextId::DIK_MOUSEUP, k)), u16((std::string("DIK_MOUSE") + directions[k]).c_str()));
     }
     for (int b = 0; b < 32; ++b)
-        EXPECT_EQ(keyOf(textIdAt(TextId::DIK_JOYBUTTON0, b)),
-                  u16(("DIK_JOYBUTTON" + std::to_string(b)).c_str()));
+        EXPECT_EQ(keyOf(textIdAt(TextId::DIK_JOYBUTTON0, b)), u16(("DIK_JOYBUTTON" + std::to_string(b)).c_str()));
     for (int b = 0; b < 4; ++b)
-        EXPECT_EQ(keyOf(textIdAt(TextId::DIK_MOUSEBUTTON0, b)),
-                  u16(("DIK_MOUSEBUTTON" + std::to_string(b)).c_str()));
+        EXPECT_EQ(keyOf(textIdAt(TextId::DIK_MOUSEBUTTON0, b)), u16(("DIK_MOUSEBUTTON" + std::to_string(b)).c_str()));
 }
 
 TEST(TextIdTest, KeyboardIdentifiersCoverTheirRunInRisingCodeOrder) {
