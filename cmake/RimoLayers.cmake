@@ -45,6 +45,8 @@ function(rimo_test name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${libs} rimo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-                       ENVIRONMENT "RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1")
+  # The environment goes in front of the command: a property list would be split apart by the discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -215,6 +215,7 @@ TEST_F(QelBaseTest, RegisteredObjectsGoThroughTheNetworkDeleteOnlyWhileARoleExis
 }
 
 TEST_F(QelBaseTest, DeletingARegisteredObjectWhileARoleExistsIsFatal) {
+    testsupport::ScopedEnv noBox("RIMO_NO_MESSAGE_BOX", "1");
     int status = testsupport::runInChild([] {
         QelBase::networkDelete = [](QelBase*) {};
         auto* o = new GroupNode;
