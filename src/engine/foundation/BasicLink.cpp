@@ -1,6 +1,8 @@
 #include "engine/foundation/BasicLink.h"
 
-ClassInfo BasicLink::classInfo(u"BasicLink", &BasicLink::classInfo, createObject<BasicLink>);
+#include "engine/foundation/EngineClasses.h"
+
+ClassInfo& BasicLink::classInfo = engineClass(EngineClass::BasicLink);
 
 BasicLink::~BasicLink() {
     if (parent) parent->removeChild(this);

@@ -12,7 +12,7 @@ public:
     BasicLink(const BasicLink&) = delete;
     BasicLink& operator=(const BasicLink&) = delete;
 
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     // The object's class record; the link classes answer this one.
     virtual const ClassInfo* getClass() const { return &classInfo; }
 

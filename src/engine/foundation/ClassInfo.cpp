@@ -32,12 +32,6 @@ std::u16string ClassInfo::hashedName(uint32_t hash) {
     return format(u"_%08x", hash);
 }
 
-ClassRegistry& ClassRegistry::instance() {
-    // A function-local object: built during the first record's construction, so it outlives every record.
-    static ClassRegistry registry;
-    return registry;
-}
-
 void ClassRegistry::add(ClassInfo* info) {
     info->next = head;
     head = info;

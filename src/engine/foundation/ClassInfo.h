@@ -2,17 +2,16 @@
 // Run-time class identity for the engine's object families: one static ClassInfo record per registered
 // class, collected while static objects are constructed and sorted by name once at start-up.
 //
-// Registering a class (Camera as the example):
+// The engine's classes are registered in one fixed table (EngineClasses.h) and bind to their record there:
 //   class Camera : public QelBase {
 //   public:
-//       static ClassInfo classInfo;
+//       static ClassInfo& classInfo;
 //       const ClassInfo* getClass() const override { return &classInfo; }
 //   ...
-//   ClassInfo Camera::classInfo(u"Camera", &QelBase::classInfo, createObject<Camera>);
-// The root of a family names itself as parent and declares getClass as its first virtual operation, so it
-// sits in slot 0 of every object of the family. A class without a record of its own inherits getClass and
-// answers its nearest registered ancestor's record. A class registered under a hash name passes the hash
-// instead of the name: ClassInfo ContextMenu::classInfo(0x4229753Au, &Context::classInfo, ...).
+//   ClassInfo& Camera::classInfo = engineClass(EngineClass::Camera);
+// The root of a family declares getClass as its first virtual operation, so it sits in slot 0 of every
+// object of the family. A class without a record of its own inherits getClass and answers its nearest
+// registered ancestor's record. The constructors below also serve registries that tests build.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +49,8 @@ public:
     // The parent class's record; null for a root.
     const ClassInfo* getParent() const { return parent; }
     ClassFactory getFactory() const { return factory; }
+    // Installs the factory of a fixed-table record whose class lives in a layer above the table's.
+    void setFactory(ClassFactory newFactory) { factory = newFactory; }
     // The record registered before this one; null at the end of the list.
     const ClassInfo* getNext() const { return next; }
     // True when kind is this record or one of its ancestors.

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemUtils.h"
 #include "platform/MessageBox.h"
 
-ClassInfo ErrorManager::classInfo(u"ErrorManager", &ErrorManager::classInfo, nullptr);
+ClassInfo& ErrorManager::classInfo = engineClass(EngineClass::ErrorManager);
 ErrorManager::DisplaySteps ErrorManager::displaySteps;
 
 namespace {

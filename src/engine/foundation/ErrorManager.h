@@ -12,7 +12,7 @@ class ErrorManager {
 public:
     // Logs that the error service starts.
     ErrorManager();
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     virtual const ClassInfo* getClass() const { return &classInfo; }
     virtual ~ErrorManager() = default;
     ErrorManager(const ErrorManager&) = delete;

@@ -7,6 +7,7 @@
 #include "engine/foundation/CheckedBlob.h"
 #include "engine/foundation/Compression.h"
 #include "engine/foundation/DiskFile.h"
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/MemoryFile.h"
@@ -20,7 +21,7 @@
 #include "engine/foundation/WadFormat.h"
 #include "engine/foundation/WadWriter.h"
 
-ClassInfo FileManager::classInfo(u"FileManager", &FileManager::classInfo, nullptr);
+ClassInfo& FileManager::classInfo = engineClass(EngineClass::FileManager);
 
 namespace {
 

@@ -26,7 +26,7 @@ struct WadEntry {
 
 class FileManager {
 public:
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     // The class record (a root class without a factory).
     virtual const ClassInfo* getClass() const { return &classInfo; }
 

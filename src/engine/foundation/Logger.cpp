@@ -1,5 +1,6 @@
 #include "engine/foundation/Logger.h"
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemUtils.h"
 #include "platform/Files.h"
@@ -7,7 +8,7 @@
 #include "platform/Machine.h"
 #include "platform/RawFile.h"
 
-ClassInfo Logger::classInfo(u"Logger", &Logger::classInfo, nullptr);
+ClassInfo& Logger::classInfo = engineClass(EngineClass::Logger);
 
 namespace {
 

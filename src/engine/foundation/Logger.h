@@ -22,7 +22,7 @@ public:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     virtual const ClassInfo* getClass() const { return &classInfo; }
 
     // Formats and writes one line, prefixed with "+<ms>\t" when a previous line exists and at least one

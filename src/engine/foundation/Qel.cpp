@@ -1,12 +1,13 @@
 #include "engine/foundation/Qel.h"
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/TimeKeeper.h"
 
 Qel* qel = nullptr;
 
-ClassInfo Qel::classInfo(u"Qel", &Qel::classInfo, nullptr);
+ClassInfo& Qel::classInfo = engineClass(EngineClass::Qel);
 
 Qel::Qel() {
     qel = this;

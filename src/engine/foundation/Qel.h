@@ -33,7 +33,7 @@ public:
     // Sets every member to its start value and makes this object the engine (`qel`). The services are
     // created by the engine's start-up; until then their pointers are null. Only one Qel may exist.
     Qel();
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     virtual const ClassInfo* getClass() const { return &classInfo; }
     // Destroys the services that still exist, releases the global object list and clears `qel`.
     virtual ~Qel();

@@ -1,10 +1,11 @@
 #include "engine/foundation/ResourceManager.h"
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/TextUtils.h"
 
-ClassInfo ResourceManager::classInfo(u"ResourceManager", &ResourceManager::classInfo, nullptr);
+ClassInfo& ResourceManager::classInfo = engineClass(EngineClass::ResourceManager);
 
 ResourceManager::ResourceManager() {
     logMethod("ResourceManager::ResourceManager", u"Starting...");

@@ -11,7 +11,7 @@ class QelBase;
 
 class ResourceManager {
 public:
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     // The class record (a root class without a factory).
     virtual const ClassInfo* getClass() const { return &classInfo; }
 

@@ -3,12 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemTimeSource.h"
 
 // Registered as a family of its own.
-ClassInfo TimeKeeper::classInfo(u"TimeKeeper", &TimeKeeper::classInfo, nullptr);
+ClassInfo& TimeKeeper::classInfo = engineClass(EngineClass::TimeKeeper);
 
 namespace {
 

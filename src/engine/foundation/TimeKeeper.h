@@ -14,7 +14,7 @@ public:
     // Releases the timer resolution it requested.
     ~TimeKeeper() override;
 
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     const ClassInfo* getClass() const override { return &classInfo; }
 
     // Seconds since construction; never smaller than the previous result. The first reading after 5 s

@@ -1,0 +1,42 @@
+#include "engine/foundation/RPC.h"
+
+#include "engine/foundation/EngineClasses.h"
+#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/NetRole.h"
+#include "engine/foundation/Packet.h"
+#include "engine/foundation/QelBase.h"
+#include "engine/foundation/TextUtils.h"
+
+ClassInfo& RPC::classInfo = engineClass(EngineClass::RPC);
+
+void RPC::serialize(Packet& packet) {
+    packet.doPointer2(target);
+}
+
+void RPC::addProperties(PropertyContainer*) {}
+
+void RPC::execute() {}
+
+bool RPC::executeRemotely() const {
+    const NetRole* role = NetRole::current;
+    if (!role) return false;
+    if (!bClientMayCall && !role->bIsServer && bRunsOnServer && !role->executingServerRpc) {
+        const std::u16string targetName = target ? target->getClass()->getName() : u"NULL";
+        QEL_FATAL("RPC::executeRemotely",
+                  format(u"Can't call '%s::%s' client-side.", targetName, getClass()->getName()));
+    }
+    if (role->bIsServer) return bRunsOnClient && !role->executingClientRpc;
+    return bClientMayCall && bRunsOnServer && !role->executingServerRpc;
+}
+
+void RPC::executeLocally() {
+    NetRole* role = NetRole::current;
+    if (!role || !(role->bIsServer ? bRunsOnServer : bRunsOnClient)) return;
+    savedServerFlag = role->executingServerRpc;
+    savedClientFlag = role->executingClientRpc;
+    role->executingServerRpc = bRunsOnServer != 0;
+    role->executingClientRpc = bRunsOnClient != 0;
+    execute();
+    role->executingServerRpc = savedServerFlag != 0;
+    role->executingClientRpc = savedClientFlag != 0;
+}

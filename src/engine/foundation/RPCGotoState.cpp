@@ -1,0 +1,27 @@
+#include "engine/foundation/RPCGotoState.h"
+
+#include "engine/foundation/EngineClasses.h"
+#include "engine/foundation/Packet.h"
+#include "engine/foundation/PropertyContainer.h"
+#include "engine/foundation/PropertyDouble.h"
+#include "engine/foundation/PropertyInt.h"
+#include "engine/foundation/QelBase.h"
+
+ClassInfo& RPCGotoState::classInfo = engineClass(EngineClass::RPCGotoState);
+
+void RPCGotoState::serialize(Packet& packet) {
+    RPC::serialize(packet);
+    packet.doInt(state);
+    float narrowed = static_cast<float>(delay);
+    packet.doFloat16(narrowed);
+    delay = narrowed;
+}
+
+void RPCGotoState::addProperties(PropertyContainer* container) {
+    container->appendChild(new PropertyInt(u"", 0, &state));
+    container->appendChild(new PropertyDouble(u"", Property::HALF_FLOAT, &delay));
+}
+
+void RPCGotoState::execute() {
+    target->netGotoState(state, delay);
+}
