@@ -46,7 +46,8 @@ void NetRole::objectNotFound(int32_t uid) {
 
 void NetRole::unregisterObject(QelBase* object) {
     if (!object) return;
-    if (object->objectUID < 1) ErrorManager::assertionFailed("NetRole::unregisterObject", u"o->isValidUID()", __FILE__, __LINE__);
+    if (object->objectUID < 1)
+        ErrorManager::assertionFailed("NetRole::unregisterObject", u"o->isValidUID()", __FILE__, __LINE__);
     objects.erase(object->objectUID);
     object->objectUID = -1;
 }

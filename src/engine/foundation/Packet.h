@@ -20,9 +20,9 @@ class Packet : public QelBase {
 public:
     // Packet flags, fixed at construction.
     enum : uint32_t {
-        TRANSFER = 1,    // only registered children travel; properties with flag 1 stay behind
+        TRANSFER = 1,      // only registered children travel; properties with flag 1 stay behind
         RAW_POINTERS = 2,  // the raw-or-identity pointer operation sends addresses
-        PERSISTENT = 4,  // class identities as name hashes, object markers; a saved game
+        PERSISTENT = 4,    // class identities as name hashes, object markers; a saved game
     };
     static constexpr int DEFAULT_CAPACITY = 262144;
     // The longest text in UTF-8 bytes (exclusive) that doUString carries.

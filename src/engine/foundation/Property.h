@@ -14,14 +14,14 @@ class Property : public QelBase {
 public:
     // Property flags.
     enum : uint32_t {
-        SKIP_TRANSFER = 0x1,    // never moved by containers; skipped by netSerialize in transfer packets
-        SKIP_RAW = 0x2,         // never moved by containers; skipped by netSerialize in raw-pointer packets
-        HALF_FLOAT = 0x4,       // doubles and floats travel as half floats
-        BY_RESOURCE = 0x20,     // pointers travel as the object's resource name
-        UNSIGNED = 0x40,        // ints travel as unsigned varints
-        RAW_POINTER = 0x100,    // pointers travel through the raw-or-identity operation
-        WRITE_ONLY = 0x200,     // moved by containers only while writing
-        READ_ONLY = 0x400,      // moved by containers only while reading
+        SKIP_TRANSFER = 0x1,  // never moved by containers; skipped by netSerialize in transfer packets
+        SKIP_RAW = 0x2,       // never moved by containers; skipped by netSerialize in raw-pointer packets
+        HALF_FLOAT = 0x4,     // doubles and floats travel as half floats
+        BY_RESOURCE = 0x20,   // pointers travel as the object's resource name
+        UNSIGNED = 0x40,      // ints travel as unsigned varints
+        RAW_POINTER = 0x100,  // pointers travel through the raw-or-identity operation
+        WRITE_ONLY = 0x200,   // moved by containers only while writing
+        READ_ONLY = 0x400,    // moved by containers only while reading
     };
 
     Property(const std::u16string& name, uint32_t flags);

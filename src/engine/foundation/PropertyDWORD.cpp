@@ -6,7 +6,8 @@
 
 ClassInfo& PropertyDWORD::classInfo = engineClass(EngineClass::PropertyDWORD);
 
-PropertyDWORD::PropertyDWORD(const std::u16string& name, uint32_t flags, uint32_t* address) : Property(name, flags), value(address) {}
+PropertyDWORD::PropertyDWORD(const std::u16string& name, uint32_t flags, uint32_t* address)
+    : Property(name, flags), value(address) {}
 
 void PropertyDWORD::serializeValue(Packet& packet) {
     packet.doRaw32(*value);

@@ -6,7 +6,8 @@
 
 ClassInfo& PropertyDouble::classInfo = engineClass(EngineClass::PropertyDouble);
 
-PropertyDouble::PropertyDouble(const std::u16string& name, uint32_t flags, double* address) : Property(name, flags), value(address) {}
+PropertyDouble::PropertyDouble(const std::u16string& name, uint32_t flags, double* address)
+    : Property(name, flags), value(address) {}
 
 void PropertyDouble::serializeValue(Packet& packet) {
     float f = static_cast<float>(*value);

@@ -6,7 +6,8 @@
 
 ClassInfo& PropertyFloat::classInfo = engineClass(EngineClass::PropertyFloat);
 
-PropertyFloat::PropertyFloat(const std::u16string& name, uint32_t flags, float* address) : Property(name, flags), value(address) {}
+PropertyFloat::PropertyFloat(const std::u16string& name, uint32_t flags, float* address)
+    : Property(name, flags), value(address) {}
 
 void PropertyFloat::serializeValue(Packet& packet) {
     if (flags & HALF_FLOAT)

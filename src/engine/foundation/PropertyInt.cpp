@@ -6,7 +6,8 @@
 
 ClassInfo& PropertyInt::classInfo = engineClass(EngineClass::PropertyInt);
 
-PropertyInt::PropertyInt(const std::u16string& name, uint32_t flags, int32_t* address) : Property(name, flags), value(address) {}
+PropertyInt::PropertyInt(const std::u16string& name, uint32_t flags, int32_t* address)
+    : Property(name, flags), value(address) {}
 
 void PropertyInt::serializeValue(Packet& packet) {
     if (flags & UNSIGNED) {

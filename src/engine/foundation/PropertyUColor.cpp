@@ -6,7 +6,8 @@
 
 ClassInfo& PropertyUColor::classInfo = engineClass(EngineClass::PropertyUColor);
 
-PropertyUColor::PropertyUColor(const std::u16string& name, uint32_t flags, UColor* address) : Property(name, flags), value(address) {}
+PropertyUColor::PropertyUColor(const std::u16string& name, uint32_t flags, UColor* address)
+    : Property(name, flags), value(address) {}
 
 void PropertyUColor::serializeValue(Packet& packet) {
     packet.doRaw32(value->value);

@@ -1,26 +1,19 @@
 #include "engine/foundation/QelBase.h"
 
+#include <memory>
+
 #include "engine/foundation/BasicLinkIterator.h"
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/NetRole.h"
+#include "engine/foundation/Packet.h"
+#include "engine/foundation/PropertyContainer.h"
+#include "engine/foundation/PropertyInt.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 
-ClassInfo QelBase::classInfo(u"QelBase", &BasicLink::classInfo, createObject<QelBase>);
+ClassInfo& QelBase::classInfo = engineClass(EngineClass::QelBase);
 QelBase::NetworkDelete QelBase::networkDelete = nullptr;
-
-namespace {
-
-// The screen-context record, looked up by name since screens live in a layer above this one.
-const ClassInfo* contextRecord() {
-    static const ClassInfo* record = [] {
-        for (const ClassInfo* c = ClassRegistry::instance().getHead(); c; c = c->getNext())
-            if (c->getName() == u"Context") return c;
-        return static_cast<const ClassInfo*>(nullptr);
-    }();
-    return record;
-}
-
-}  // namespace
 
 QelBase::QelBase() {
     if (qel) qel->objectList.appendChild(&objectListNode);
@@ -121,10 +114,8 @@ void QelBase::removeChild(BasicLink* node) {
 }
 
 QelBase* QelBase::findContext() {
-    if (const ClassInfo* context = contextRecord()) {
-        for (QelBase* o = this; o; o = o->parentObject())
-            if (o->getClass()->isKindOf(*context)) return o;
-    }
+    for (QelBase* o = this; o; o = o->parentObject())
+        if (o->getClass()->isKindOf(engineClass(EngineClass::Context))) return o;
     QEL_FATAL("QelBase::findContext", u"Could not find any Context object.");
 }
 
@@ -138,4 +129,94 @@ void QelBase::dispatchEvent(ObjectEvent& event) {
     if (up && up->captureEvent(event)) return;
     if (!target->bBlocked && target->onEvent(event)) return;
     if (up) up->bubbleEvent(event);
+}
+
+namespace {
+
+constexpr uint32_t OBJECT_MARKER = 0xFEFDFCFBu;
+
+}  // namespace
+
+void QelBase::netSerialize(Packet& packet) {
+    std::unique_ptr<PropertyContainer> properties(createPropertyContainer());
+    properties->serializeValue(packet);
+    properties.reset();
+    if (packet.isPersistent()) {
+        uint32_t marker = OBJECT_MARKER;
+        packet.doRaw32(marker);
+        // A wrong marker means the saved data is damaged: the packet says so and the caller drops it.
+        if (marker != OBJECT_MARKER) packet.setError();
+    }
+    uint8_t hasChildren = firstChild ? 1 : 0;
+    packet.doBit(hasChildren, 0);
+    if (!hasChildren) return;
+    if (!packet.isWriting()) return readChildReferences(packet);
+    const bool registeredOnly = (packet.getFlags() & Packet::TRANSFER) != 0;
+    for (BasicLink* node = firstChild; node; node = node->next) {
+        QelBase* child = static_cast<QelBase*>(node);
+        if (child->bTransient || (registeredOnly && child->objectUID <= 0)) continue;
+        packet.doPointer2(child);
+    }
+    QelBase* end = nullptr;
+    packet.doPointer2(end);
+}
+
+void QelBase::netSerializeChildren(Packet& packet) {
+    uint8_t hasChildren = firstChild ? 1 : 0;
+    packet.doBit(hasChildren, 0);
+    if (!hasChildren) return;
+    if (!packet.isWriting()) return readChildReferences(packet);
+    for (BasicLink* node = firstChild; node; node = node->next) {
+        QelBase* child = static_cast<QelBase*>(node);
+        if (child->objectUID > 0) packet.doPointer2(child);
+    }
+    QelBase* end = nullptr;
+    packet.doPointer2(end);
+}
+
+void QelBase::readChildReferences(Packet& packet) {
+    QelBase* child = nullptr;
+    while (packet.doPointer2(child)) {
+        // An object that would become its own ancestor cannot be linked: the data is damaged.
+        bool cycle = false;
+        for (BasicLink* up = this; up && !cycle; up = up->parent) cycle = up == child;
+        if (cycle) {
+            packet.setError();
+            return;
+        }
+        // An object already in a list leaves it first, so no list is left pointing at it.
+        if (child->parent) child->parent->removeChild(child);
+        appendChild(child);
+    }
+}
+
+void QelBase::addProperties(PropertyContainer* container) {
+    container->appendChild(new PropertyInt(u"objectUID", Property::SKIP_TRANSFER | Property::SKIP_RAW, &objectUID));
+    PropertyContainer* stateBase = new PropertyContainer(u"StateBase", 0);
+    container->appendChild(stateBase);
+    StateBase::addProperties(stateBase);
+}
+
+PropertyContainer* QelBase::createPropertyContainer() {
+    PropertyContainer* container = new PropertyContainer(
+        getClass()->getName() + format(u" (%08lx)", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this))), 0);
+    addProperties(container);
+    return container;
+}
+
+void QelBase::netGotoState(int32_t newState, double delay) {
+    NetRole* role = NetRole::current;
+    if (delay == 0.0) {
+        gotoState(newState, 0.0);
+    } else if (!role || role->bIsServer) {
+        const bool saved = role && role->executingClientRpc;
+        if (role) role->executingClientRpc = false;
+        gotoState(newState, delay);
+        if (role) role->executingClientRpc = saved;
+    } else {
+        const bool saved = role->executingServerRpc;
+        role->executingServerRpc = false;
+        stateGoto = newState;
+        role->executingServerRpc = saved;
+    }
 }

@@ -9,6 +9,9 @@
 #include "engine/foundation/ReferrerList.h"
 #include "engine/foundation/StateBase.h"
 
+class Packet;
+class PropertyContainer;
+
 class QelBase : public BasicLink, public StateBase {
 public:
     // Joins the end of the engine's global object list (when an engine exists).
@@ -17,7 +20,7 @@ public:
     // then leaves the parent's list. Fatal for an object still registered with a network role.
     ~QelBase() override;
 
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     const ClassInfo* getClass() const override { return &classInfo; }
 
     // A registered object (objectUID > 0) goes through the network delete while a role exists;
@@ -48,6 +51,21 @@ public:
     virtual void purgeIfUnused();
     // Announced to every object after the display presentation was restored.
     virtual void onPresentationChange();
+    // Moves the object's properties (and, in persistent packets, a marker) and then its child references
+    // through the packet. Reading appends the referenced objects as children. A wrong marker marks the
+    // packet as damaged.
+    virtual void netSerialize(Packet& packet);
+    // Moves only the child references: registered children when writing, appended children when reading.
+    virtual void netSerializeChildren(Packet& packet);
+    // Declares the serialised members: "objectUID" (flags 3), then the "StateBase" group. Subclasses call
+    // this first and append their own.
+    void addProperties(PropertyContainer* container) override;
+    // A new container named after the class and the address, filled by addProperties; the caller deletes it.
+    PropertyContainer* createPropertyContainer();
+    // The state change a network message carries: at once for delay 0; otherwise a delayed change on the
+    // server (or without a role), and on a client only the target state is noted.
+    void netGotoState(int32_t newState, double delay);
+
     // Hooks a network message may invoke.
     virtual void remoteHook1();
     virtual void remoteHook2();
@@ -79,4 +97,8 @@ public:
     QelBase* pListener = nullptr;
     ReferrerList referrers;
     ObjectListLink objectListNode{this};
+
+private:
+    // Reads object references up to a null one and appends each object as the last child.
+    void readChildReferences(Packet& packet);
 };

@@ -1,5 +1,9 @@
 #include "engine/foundation/StateBase.h"
 
+#include "engine/foundation/PropertyContainer.h"
+#include "engine/foundation/PropertyDouble.h"
+#include "engine/foundation/PropertyInt.h"
+
 void StateBase::updateState(double, double dt) {
     timeInState += dt;
     if (stateLeft > 0.0) {
@@ -22,4 +26,11 @@ void StateBase::gotoState(int32_t newState, double delay) {
         state = newState;
         onStateChange();
     }
+}
+
+void StateBase::addProperties(PropertyContainer* container) {
+    container->appendChild(new PropertyInt(u"state", 0, &state));
+    container->appendChild(new PropertyDouble(u"timeInState", Property::HALF_FLOAT, &timeInState));
+    container->appendChild(new PropertyDouble(u"stateLeft", Property::SKIP_TRANSFER, &stateLeft));
+    container->appendChild(new PropertyInt(u"stateGoto", Property::SKIP_TRANSFER, &stateGoto));
 }

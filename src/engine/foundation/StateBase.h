@@ -3,6 +3,8 @@
 // an optional delayed change.
 #include <cstdint>
 
+class PropertyContainer;
+
 class StateBase {
 public:
     virtual ~StateBase() = default;
@@ -11,6 +13,9 @@ public:
     virtual void updateState(double time, double dt);
     // Runs after every change made by gotoState or updateState, with `state` already set.
     virtual void onStateChange() {}
+    // Declares the serialised members into container (the caller owns it): "state", "timeInState" (half
+    // float in packets), "stateLeft" and "stateGoto" (both left out of transfers and containers).
+    virtual void addProperties(PropertyContainer* container);
 
     // Asks for state newState after delay seconds (at once when delay <= 0); ignored when newState
     // is the state last asked for.
