@@ -30,7 +30,9 @@ const LanguageSource kLanguages[kLanguageCount] = {
 // The key-name tables hold the identifiers below this one, the other tables this one and all above.
 const int kFirstCountryText = static_cast<int>(TextId::COUNTRYNONE);
 
-int number(TextId id) { return static_cast<int>(id); }
+int number(TextId id) {
+    return static_cast<int>(id);
+}
 
 std::string keyOf(int id) {
     const char16_t* key = textIdKey(id);
@@ -73,10 +75,8 @@ void gatherPart(LanguageTexts& out, TextTable table, bool keyNamePart) {
         }
         if ((id < kFirstCountryText) != keyNamePart)
             out.problems.push_back(keyOf(id) + " stands in the wrong one of the language's two tables");
-        if (!entry.text)
-            out.problems.push_back(keyOf(id) + " has a null text");
-        if (out.slots[id])
-            out.problems.push_back(keyOf(id) + " is listed twice");
+        if (!entry.text) out.problems.push_back(keyOf(id) + " has a null text");
+        if (out.slots[id]) out.problems.push_back(keyOf(id) + " is listed twice");
         out.slots[id] = entry.text;
     }
 }
@@ -105,14 +105,15 @@ std::vector<std::u16string> splitBars(std::u16string_view text) {
 
 // The printf conversions of a text, each written as it stands ("%s", "%.2lf"); "%%" is no conversion.
 // A '%' that begins no valid conversion is returned as "<bad %>".
-bool isDigitOrStar(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'*'; }
+bool isDigitOrStar(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'*';
+}
 
 std::vector<std::u16string> placeholders(std::u16string_view text) {
     static const std::u16string_view kLengths[] = {u"I64", u"I32", u"hh", u"ll", u"h", u"l", u"L", u"I", u"q"};
     std::vector<std::u16string> found;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'%')
-            continue;
+        if (text[i] != u'%') continue;
         size_t j = i + 1;
         if (j < text.size() && text[j] == u'%') {
             i = j;
@@ -166,8 +167,7 @@ const FormattedText kFormattedTexts[] = {
 
 const FormattedText* findFormatted(int id) {
     for (const FormattedText& f : kFormattedTexts)
-        if (number(f.id) == id)
-            return &f;
+        if (number(f.id) == id) return &f;
     return nullptr;
 }
 
@@ -182,11 +182,11 @@ struct AllowedIcon {
 };
 
 const AllowedIcon kAllowedIcons[] = {
-    {kLanguageEnglish, TextId::BACK, 9},     {kLanguageEnglish, TextId::NEXT, 10},
-    {kLanguageEnglish, TextId::CANCEL, 2},   {kLanguageEnglish, TextId::HELP, 13},
-    {kLanguageEnglish, TextId::QUIT, 2},     {kLanguageEnglish, TextId::DIK_LEFT, 3},
+    {kLanguageEnglish, TextId::BACK, 9},      {kLanguageEnglish, TextId::NEXT, 10},
+    {kLanguageEnglish, TextId::CANCEL, 2},    {kLanguageEnglish, TextId::HELP, 13},
+    {kLanguageEnglish, TextId::QUIT, 2},      {kLanguageEnglish, TextId::DIK_LEFT, 3},
     {kLanguageEnglish, TextId::DIK_RIGHT, 4}, {kLanguageEnglish, TextId::DIK_UP, 5},
-    {kLanguageEnglish, TextId::DIK_DOWN, 6}, {kLanguageGerman, TextId::DIK_NUMLOCK, 9},
+    {kLanguageEnglish, TextId::DIK_DOWN, 6},  {kLanguageGerman, TextId::DIK_NUMLOCK, 9},
 };
 
 // Help pages: body, how many picture lines ("~") it has and whether its instruction lines carry bullets.
@@ -197,20 +197,19 @@ struct HelpPage {
 };
 
 const HelpPage kHelpPages[] = {
-    {TextId::TIPHOWTOPLAY, 1, true},        {TextId::TIPHOWTOPLAYTOUCH, 1, true},
+    {TextId::TIPHOWTOPLAY, 1, true},          {TextId::TIPHOWTOPLAYTOUCH, 1, true},
     {TextId::IOS_TIPHOWTOPLAYTOUCH, 1, true}, {TextId::TIPCHAINREACTION, 1, false},
-    {TextId::TIPBONUSSLOW, 1, false},       {TextId::TIPBONUSSTOP, 1, false},
-    {TextId::TIPBONUSREVERSE, 1, false},    {TextId::TIPBONUSWILDCARD, 1, false},
-    {TextId::TIPBONUSSPEEDSHOT, 1, false},  {TextId::TIPBONUSFIREBALL, 1, false},
-    {TextId::TIPBONUSCOLORBOMB, 1, false},  {TextId::TIPDOUBLECARRIAGE, 1, false},
-    {TextId::TIPTREBBLECARRIAGE, 1, false}, {TextId::TIPLAUNCHERSPOTS, 1, false},
+    {TextId::TIPBONUSSLOW, 1, false},         {TextId::TIPBONUSSTOP, 1, false},
+    {TextId::TIPBONUSREVERSE, 1, false},      {TextId::TIPBONUSWILDCARD, 1, false},
+    {TextId::TIPBONUSSPEEDSHOT, 1, false},    {TextId::TIPBONUSFIREBALL, 1, false},
+    {TextId::TIPBONUSCOLORBOMB, 1, false},    {TextId::TIPDOUBLECARRIAGE, 1, false},
+    {TextId::TIPTREBBLECARRIAGE, 1, false},   {TextId::TIPLAUNCHERSPOTS, 1, false},
     {TextId::IOS_TIPLAUNCHERSPOTS, 1, false}, {TextId::TIPTWINTRACKS, 0, false},
 };
 
 const HelpPage* findHelpPage(int id) {
     for (const HelpPage& page : kHelpPages)
-        if (number(page.body) == id)
-            return &page;
+        if (number(page.body) == id) return &page;
     return nullptr;
 }
 
@@ -231,7 +230,9 @@ std::vector<int> bubbleTextIds() {
     return ids;
 }
 
-bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The bubble grows with its widest line and the screen is 800 units wide: longer lines run off it.
 constexpr size_t kLongestBubbleLine = 52;
@@ -258,8 +259,7 @@ protected:
     void forEachText(Check check) const {
         for (const TextIdKey& entry : kTextIdKeys) {
             const int id = number(entry.id);
-            if (texts.covers(id))
-                check(id, texts.text(id));
+            if (texts.covers(id)) check(id, texts.text(id));
         }
     }
 
@@ -272,16 +272,14 @@ protected:
 
 TEST_P(TextTableCheck, EveryIdentifierHasExactlyOneText) {
     for (const std::string& problem : texts.problems) ADD_FAILURE() << kLanguages[language].name << ": " << problem;
-    forEachText([&](int id, std::u16string_view) {
-        EXPECT_NE(texts.slots[id], nullptr) << where(id) << " is missing";
-    });
+    forEachText(
+        [&](int id, std::u16string_view) { EXPECT_NE(texts.slots[id], nullptr) << where(id) << " is missing"; });
 }
 
 TEST_P(TextTableCheck, OnlyTheRequiredTextsAreEmpty) {
     const std::set<int> emptyEverywhere = {number(TextId::NULL_), number(TextId::DIK_NONE)};
     forEachText([&](int id, std::u16string_view text) {
-        if (!texts.slots[id])
-            return;
+        if (!texts.slots[id]) return;
         if (emptyEverywhere.count(id))
             EXPECT_TRUE(text.empty()) << where(id) << " must be empty";
         else if (id == number(TextId::PLACEHOLDER0))
@@ -294,13 +292,11 @@ TEST_P(TextTableCheck, OnlyTheRequiredTextsAreEmpty) {
 TEST_P(TextTableCheck, CharactersStayInTheFontRepertoire) {
     forEachText([&](int id, std::u16string_view text) {
         for (char16_t c : text) {
-            if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF))
-                continue;
-            if (c == 1 && findHelpPage(id))
-                continue;  // the bullet: its place is checked with the help pages
-            const bool allowed = std::any_of(std::begin(kAllowedIcons), std::end(kAllowedIcons), [&](const AllowedIcon& a) {
-                return number(a.id) == id && a.icon == c && a.language == language;
-            });
+            if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF)) continue;
+            if (c == 1 && findHelpPage(id)) continue;  // the bullet: its place is checked with the help pages
+            const bool allowed = std::any_of(
+                std::begin(kAllowedIcons), std::end(kAllowedIcons),
+                [&](const AllowedIcon& a) { return number(a.id) == id && a.icon == c && a.language == language; });
             EXPECT_TRUE(allowed) << where(id) << " holds U+" << std::hex << static_cast<int>(c) << std::dec << " in \""
                                  << show(text) << "\"";
         }
@@ -341,8 +337,7 @@ TEST_P(TextTableCheck, OnlyTheBearsMessagesBreakLines) {
 }
 
 TEST_P(TextTableCheck, HelpPagesHaveTheirPictureAndBullets) {
-    if (!texts.hasTexts)
-        return;
+    if (!texts.hasTexts) return;
     for (const HelpPage& page : kHelpPages) {
         const int id = number(page.body);
         const std::vector<std::u16string> lines = splitBars(texts.text(id));
@@ -373,8 +368,7 @@ TEST_P(TextTableCheck, HelpPagesHaveTheirPictureAndBullets) {
 }
 
 TEST_P(TextTableCheck, TipsAndTheNewWorldMessageKeepTheirShape) {
-    if (!texts.hasTexts)
-        return;
+    if (!texts.hasTexts) return;
     for (int id : tipIds()) {
         for (const std::u16string& line : splitBars(texts.text(id)))
             EXPECT_NE(line, u"~") << where(id) << ": a tip has no picture";
@@ -420,8 +414,10 @@ const QuotedText kQuotedEnglish[] = {
     {TextId::STOP, u"Stop."},
     {TextId::HELLO, u"Hello, %s!"},
     {TextId::ERRORREPORTUPLOADING, u"Uploading error data (%s bytes)."},
-    {TextId::NEWWORLDTEXT, u"Your train has reached:|%s||If you lose the game,|you can start from this station|by clicking on it."},
-    {TextId::IOS_NEWWORLDTEXT, u"Your train has reached:|%s||If you lose the game,|you can start from this station|by tapping on it."},
+    {TextId::NEWWORLDTEXT,
+     u"Your train has reached:|%s||If you lose the game,|you can start from this station|by clicking on it."},
+    {TextId::IOS_NEWWORLDTEXT,
+     u"Your train has reached:|%s||If you lose the game,|you can start from this station|by tapping on it."},
     {TextId::STREAKX, u"streak x%d"},
     {TextId::LEVELX, u"Level %d-%d"},
     {TextId::FAILEDWITHCODE, u"Failed with status code: %d"},
