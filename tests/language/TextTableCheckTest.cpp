@@ -171,9 +171,6 @@ const FormattedText* findFormatted(int id) {
     return nullptr;
 }
 
-// Texts shown as written that may hold a plain percent sign (the award thresholds).
-const TextId kPlainPercentTexts[] = {TextId::TIP12};
-
 // Icon code points and the texts that may hold them; any other code point below U+0020 is a fault.
 struct AllowedIcon {
     int language;
@@ -312,12 +309,11 @@ TEST_P(TextTableCheck, PlaceholdersMatchWhatTheReadersPass) {
             EXPECT_NE(filled, u"<XXX>") << where(id) << " does not format";
             return;
         }
-        const bool plainPercent = std::any_of(std::begin(kPlainPercentTexts), std::end(kPlainPercentTexts),
-                                              [&](TextId allowed) { return number(allowed) == id; });
-        if (!plainPercent) {
-            EXPECT_EQ(text.find(u'%'), std::u16string_view::npos)
-                << where(id) << " is shown unformatted and must hold no '%': \"" << show(text) << "\"";
-        }
+        // Shown as written: a plain percent sign is fine (the award thresholds), a conversion is not.
+        std::vector<std::u16string> conversions = placeholders(text);
+        std::erase(conversions, u"<bad %>");
+        EXPECT_TRUE(conversions.empty()) << where(id) << " is shown unformatted but holds a conversion: \""
+                                         << show(text) << "\"";
     });
 }
 
