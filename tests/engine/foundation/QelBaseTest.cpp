@@ -225,6 +225,17 @@ TEST_F(QelBaseTest, DeletingARegisteredObjectWhileARoleExistsIsFatal) {
     EXPECT_EQ(status, 255);
 }
 
+TEST_F(QelBaseTest, FindContextWithoutAScreenAboveIsFatal) {
+    testsupport::ScopedEnv noBox("RIMO_NO_MESSAGE_BOX", "1");
+    EXPECT_EQ(testsupport::runInChild([] {
+                  GroupNode root;
+                  auto* leaf = new GroupNode;
+                  root.appendChild(leaf);
+                  leaf->findContext();
+              }),
+              255);
+}
+
 TEST_F(QelBaseTest, ObjectsOutlivingTheEngineNoLongerPointIntoItsList) {
     auto spare = std::make_unique<Qel>();
     auto* leftover = new GroupNode;
