@@ -52,7 +52,10 @@ std::vector<uint8_t> WadWriter::build(const std::u16string& archiveName) const {
         for (uint8_t& b : filler) b = uint8_t(sharedRandom.next() % 255);
         WadDiskEntry record;
         record.name = wstringToUtf8(e.name);
-        QEL_ASSERT("FileManager::saveSubWad", record.name.size() < WADDISKENTRY_FILENAME_BYTESIZE);
+        if (record.name.size() >= WADDISKENTRY_FILENAME_BYTESIZE)
+            ErrorManager::assertionFailed("FileManager::saveSubWad",
+                                          u"i->second.filename.length() < WADDISKENTRY_FILENAME_BYTESIZE", __FILE__,
+                                          __LINE__);
         padding[i] = wadPadding(totalOffset);
         totalOffset += padding[i];
         record.offset = uint32_t(totalOffset);

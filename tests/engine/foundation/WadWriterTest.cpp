@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FileTestFixtures.h"
 #include "engine/foundation/Random.h"
 #include "engine/foundation/WadFormat.h"
 #include "engine/foundation/WadWriter.h"
@@ -82,6 +83,18 @@ TEST(WadWriter, NamesMustFitTheRecord) {
         {u"", false},
     };
     for (const auto& [name, fits] : cases) EXPECT_EQ(WadWriter::nameFits(name), fits) << name.size();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WadWriter, OverlongNameIsAFailedAssertion) {
+    std::string output;
+    int status = filetest::runFatal([] { build({{std::u16string(80, u'n'), "x"}}); }, output);
+    EXPECT_EQ(status, 255);
+    EXPECT_NE(output.find("i->second.filename.length() < WADDISKENTRY_FILENAME_BYTESIZE"), std::string::npos)
+        << output;
 }
 
 }  // namespace
