@@ -70,8 +70,13 @@ void ErrorManager::fatal(const char* method, const std::u16string& message, cons
 }
 
 void ErrorManager::assertionFailed(const char* method, const char16_t* statement, const char* file, int line) {
-    fatalExit(format(u"Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d", u"Assertion failed.",
-                     statement, utf8ToWString(method), sourceFileName(file), line));
+    fatalStatement(method, u"Assertion failed.", statement, file, line);
+}
+
+void ErrorManager::fatalStatement(const char* method, const std::u16string& message, const char16_t* statement,
+                                  const char* file, int line) {
+    fatalExit(format(u"Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d", message, statement,
+                     utf8ToWString(method), sourceFileName(file), line));
 }
 
 std::u16string ErrorManager::getDXErrorString(int32_t code) {

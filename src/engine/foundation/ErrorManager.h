@@ -35,6 +35,9 @@ public:
     // The failed-assertion form with the statement as written, then the fatal path.
     [[noreturn]] static void assertionFailed(const char* method, const char16_t* statement, const char* file, int line);
 
+    // The form that names the failed statement with a message of its own, then the fatal path.
+    [[noreturn]] static void fatalStatement(const char* method, const std::u16string& message, const char16_t* statement,
+                                            const char* file, int line);
     // "S_OK" for a result code that is not negative, else its symbolic name and "(0x%08x)".
     static std::u16string getDXErrorString(int32_t code);
 
@@ -51,6 +54,9 @@ public:
 
 // Fatal error with the method's class-and-method name and a wide message.
 #define QEL_FATAL(method, message) ::ErrorManager::fatal((method), (message), __FILE__, __LINE__)
+// Fatal error with a wide message that also names the statement that failed (a wide string literal).
+#define QEL_FATAL_STATEMENT(method, message, statement) \
+    ::ErrorManager::fatalStatement((method), (message), (statement), __FILE__, __LINE__)
 // Fatal "Assertion failed." naming the statement, when expr is false.
 #define QEL_ASSERT(method, expr)                                                               \
     do {                                                                                       \
