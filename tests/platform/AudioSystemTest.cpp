@@ -337,44 +337,11 @@ const RenderCase renderCases[] = {
     {"left", 1.0f, 1.0f, -1.0f, 1.0f},      {"right", 1.0f, 1.0f, 1.0f, 1.0f},
 };
 
-struct Measure {
-    double peak = 0;        // largest magnitude on either side
-    double leftEnergy = 0;  // sum of squares per side
-    double rightEnergy = 0;
-    double hz = 0;  // tone frequency from the zero crossings of the sounding part
-};
-
-Measure measure(const testsupport::WaveData& w) {
-    Measure m;
-    size_t first = w.frames(), last = 0, crossings = 0;
-    float previous = 0;
-    for (size_t f = 0; f < w.frames(); ++f) {
-        float l = w.samples[f * w.channels];
-        float r = w.channels > 1 ? w.samples[f * w.channels + 1] : l;
-        m.peak = std::max({m.peak, std::fabs(static_cast<double>(l)), std::fabs(static_cast<double>(r))});
-        m.leftEnergy += l * l;
-        m.rightEnergy += r * r;
-        float mix = l + r;
-        if (std::fabs(mix) > 0.01f) {
-            first = std::min(first, f);
-            last = f;
-            if ((mix > 0) != (previous > 0) && previous != 0) ++crossings;
-            previous = mix;
-        }
-    }
-    if (last > first) m.hz = crossings / 2.0 / (static_cast<double>(last - first) / w.rate);
-    return m;
-}
-
 bool render(const RenderCase& c, const testsupport::TempDir& dir, testsupport::WaveData& out) {
     std::string wav = dir.file(std::string(c.name) + ".wav");
-    std::string conf = dir.file(std::string(c.name) + ".conf");
-    testsupport::writeFileBytes(conf, [&] {
-        std::string text = "[general]\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " + wav + "\n";
-        return std::vector<uint8_t>(text.begin(), text.end());
-    }());
-    int status = testsupport::runTestInFreshProcess(
-        "AudioRender.Scenario", {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf}, {scenarioVariable, c.name}});
+    auto environment = testsupport::waveOutputEnvironment(wav);
+    environment.emplace_back(scenarioVariable, c.name);
+    int status = testsupport::runTestInFreshProcess("AudioRender.Scenario", environment);
     EXPECT_EQ(status, 0) << c.name;
     return status == 0 && testsupport::readWaveFile(wav, out);
 }
@@ -405,14 +372,14 @@ TEST(AudioRender, Scenario) {
 
 TEST(AudioRender, VoicesSoundAsSet) {
     testsupport::TempDir dir;
-    std::map<std::string, Measure> m;
+    std::map<std::string, testsupport::WaveMeasure> m;
     for (const RenderCase& c : renderCases) {
         testsupport::WaveData wave;
         if (!render(c, dir, wave)) GTEST_SKIP() << "the library's wave writer gave no file for " << c.name;
         ASSERT_EQ(wave.channels, 2) << c.name;
-        m[c.name] = measure(wave);
+        m[c.name] = testsupport::measureWave(wave);
     }
-    const Measure& ref = m["reference"];
+    const testsupport::WaveMeasure& ref = m["reference"];
     ASSERT_GT(ref.peak, 0.05);
     EXPECT_NEAR(ref.hz, 500, 25);
     EXPECT_NEAR(m["octaveUp"].hz, 1000, 50);

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,34 @@ bool readWaveFile(const std::string& path, WaveData& out) {
         at += 8 + size + (size & 1);
     }
     return false;
+}
+
+WaveMeasure measureWave(const WaveData& w) {
+    WaveMeasure m;
+    size_t first = w.frames(), last = 0, crossings = 0;
+    float previous = 0;
+    for (size_t f = 0; f < w.frames(); ++f) {
+        float l = w.samples[f * w.channels];
+        float r = w.channels > 1 ? w.samples[f * w.channels + 1] : l;
+        m.peak = std::max({m.peak, std::fabs(static_cast<double>(l)), std::fabs(static_cast<double>(r))});
+        m.leftEnergy += l * l;
+        m.rightEnergy += r * r;
+        float mix = l + r;
+        if (std::fabs(mix) > 0.01f) {
+            first = std::min(first, f);
+            last = f;
+            if ((mix > 0) != (previous > 0) && previous != 0) ++crossings;
+            previous = mix;
+        }
+    }
+    if (last > first) m.hz = crossings / 2.0 / (static_cast<double>(last - first) / w.rate);
+    return m;
+}
+
+std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath) {
+    std::string conf = wavPath + ".conf";
+    std::ofstream(conf) << "[general]\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " << wavPath << "\n";
+    return {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf}};
 }
 
 }  // namespace testsupport

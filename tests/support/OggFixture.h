@@ -2,6 +2,7 @@
 // Small Ogg Vorbis files made in memory for the audio tests.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -21,5 +22,18 @@ struct WaveData {
 };
 // Reads a PCM (8/16/32-bit integer) or 32-bit float wave file; false when it is not one.
 bool readWaveFile(const std::string& path, WaveData& out);
+
+// What a rendered signal sounds like.
+struct WaveMeasure {
+    double peak = 0;        // largest magnitude on either side
+    double leftEnergy = 0;  // sum of squares per side
+    double rightEnergy = 0;
+    double hz = 0;  // tone frequency from the zero crossings of the sounding part
+};
+WaveMeasure measureWave(const WaveData& wave);
+
+// Environment for a fresh process whose audio library writes its output (stereo, 22050 Hz) to wavPath; the
+// configuration file goes beside it.
+std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath);
 
 }  // namespace testsupport

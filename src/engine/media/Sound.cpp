@@ -103,18 +103,22 @@ void Sound::play() { startVoice({randomFrequencyFactor(), 0.0f}); }
 
 void Sound::playWithFrequency(float frequency) { startVoice({frequency, 0.0f}); }
 
-void Sound::playSemitones(int32_t n) {
-    // Whole-number powers by repeated multiplication, as the factor has always been computed.
+float Sound::semitoneFactor(int32_t n) {
     float power = 1.0f;
     for (int32_t i = 0; i < (n < 0 ? -n : n); ++i) power *= kSemitone;
-    playWithFrequency(n < 0 ? 1.0f / power : power);
+    return n < 0 ? 1.0f / power : power;
 }
 
-void Sound::playAt(const Vector3& position) {
+float Sound::panAt(float x) {
+    // The clamped mapping of -W/2 .. W/2 onto -1 .. 1, with W/2 an integer division.
     const int32_t halfWidth = kVirtualWidth / 2;
-    float g = std::clamp((position.x + static_cast<float>(halfWidth)) / static_cast<float>(kVirtualWidth), 0.0f, 1.0f);
-    startVoice({randomFrequencyFactor(), -1.0f + 2.0f * g});
+    float g = std::clamp((x + static_cast<float>(halfWidth)) / static_cast<float>(2 * halfWidth), 0.0f, 1.0f);
+    return -1.0f + 2.0f * g;
 }
+
+void Sound::playSemitones(int32_t n) { playWithFrequency(semitoneFactor(n)); }
+
+void Sound::playAt(const Vector3& position) { startVoice({randomFrequencyFactor(), panAt(position.x)}); }
 
 void Sound::onQELmodeChange(int32_t oldMode, int32_t newMode) {
     if (oldMode == PAUSED && newMode == FROZEN) freeSample();

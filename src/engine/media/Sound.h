@@ -35,6 +35,13 @@ public:
     // One voice panned by the position's x across the virtual screen, at a random frequency factor.
     void playAt(const Vector3& position);
 
+    // The frequency factor of n semitones: 1.0595 to the power n, by repeated multiplication.
+    static float semitoneFactor(int32_t n);
+    // The pan of an x position: -1 at the left edge of the virtual screen (x = -400), 1 at the right, clamped.
+    static float panAt(float x);
+    // A random frequency factor from 1 + pitchMin up to just below 1 + pitchMax (one draw of the shared generator).
+    float randomFrequencyFactor() const;
+
     // Frees the sample on the step from PAUSED to FROZEN; the next use loads it again.
     void onQELmodeChange(int32_t oldMode, int32_t newMode) override;
     // Frees the sample when none of its voices plays.
@@ -58,7 +65,6 @@ private:
         float pan;
     };
     void freeSample();
-    float randomFrequencyFactor() const;
     // Takes a voice, sets it and starts it when the retrigger interval has passed; a voice held back never plays.
     void startVoice(const VoiceSettings& settings);
 };
