@@ -50,15 +50,15 @@ TEST(QelAudio, StartsOnTheDefaultDeviceAndLogsTheListAndTheOutput) {
                          "QelAudio::QelAudio(): Creating audio: 22050 Hz.",
                          "QelAudio::QelAudio(): Attempting to initialize device -1...",
                          "QelAudio::QelAudio(): ...success!",
-                         "info.hwsize: 0",
-                         "info.eax: true",
-                         "info.speakers: 2",
+                         "\tinfo.hwsize: 0",
+                         "\tinfo.eax: true",
+                         "\tinfo.speakers: 2",
                          "QelAudio::QelAudio(): Started.",
                      });
     EXPECT_EQ(countLinesStarting(e, "QelAudio::QelAudio(): Using audio library version 01"), 1);
     EXPECT_EQ(countLinesStarting(e, "QelAudio::QelAudio(): 1.  "), 1);
-    EXPECT_EQ(countLinesStarting(e, "info.flags: DSCAPS_CONTINUOUSRATE DSCAPS_EMULDRIVER DSCAPS_SECONDARYMONO"), 1);
-    EXPECT_TRUE(e.logHas("(unsupported)  DSCAPS_CERTIFIED"));
+    EXPECT_EQ(countLinesStarting(e, "\tinfo.flags: DSCAPS_CONTINUOUSRATE DSCAPS_EMULDRIVER DSCAPS_SECONDARYMONO"), 1);
+    EXPECT_TRUE(e.logHas("\t(unsupported)  DSCAPS_CERTIFIED"));
     EXPECT_EQ(countLinesStarting(e, "QelAudio::QelAudio(): Attempting to initialize device 0"), 0);
     EXPECT_EQ(e.audio->frequency, 22050);
     EXPECT_EQ(e.audio->currentMusic, nullptr);
@@ -81,9 +81,11 @@ TEST(QelAudio, SettingsGetDefaultsAndTheRateIsSavedAtTheEnd) {
         EXPECT_EQ(e.audio->frequency, c.frequency) << c.text;
         EXPECT_EQ(e.settings->getBool(u"QelAudio", u"bNoAudio"), c.muted) << c.text;
         EXPECT_TRUE(e.settings->hasKey(u"QelAudio", u"channels")) << c.text;
-        if (c.muted) EXPECT_TRUE(e.audio->bNoAudio);
-        EXPECT_TRUE(e.logHas("QelAudio::QelAudio(): Creating audio: " + std::to_string(c.frequency) + " Hz.") ||
-                    c.muted);
+        if (c.muted) {
+            EXPECT_TRUE(e.audio->bNoAudio);
+        } else {
+            EXPECT_TRUE(e.logHas("QelAudio::QelAudio(): Creating audio: " + std::to_string(c.frequency) + " Hz."));
+        }
         // The front end changes the rate; it is saved for the next start.
         e.audio->frequency = 11025;
         e.stopAudio();

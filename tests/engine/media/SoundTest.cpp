@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -138,12 +140,16 @@ TEST_F(SoundTest, TheRetriggerIntervalHoldsBackPlaysWithoutSilencingThePlayingVo
 TEST(SoundFailure, AFileTheAudioLayerCannotLoadIsFatal) {
     ASSERT_TRUE(silentOutputChosen);
     AudioEngine e;
-    e.startAudio();
-    if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
     std::string path = e.log.dir.file("broken.ogg");
     testsupport::writeFileBytes(path, std::vector<uint8_t>(300, 0x42));
     testsupport::ScopedEnv noBox("RIMO_NO_MESSAGE_BOX", "1");
-    int status = testsupport::runInChild([&] { Sound sound(0, 1, utf8ToWString(path)); });
+    // The audio service starts in the child, so that no thread of it exists while the process forks.
+    int status = testsupport::runInChild([&] {
+        e.startAudio();
+        if (e.audio->bNoAudio) _exit(77);
+        Sound sound(0, 1, utf8ToWString(path));
+    });
+    if (status == 77) GTEST_SKIP() << "the library's silent output could not be opened";
     EXPECT_EQ(status, 255);
     std::string text = testsupport::readFileText(e.log.logPath());
     EXPECT_NE(text.find("Error: AUDIO_ERROR_FILEFORM"), std::string::npos);
