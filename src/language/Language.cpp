@@ -31,30 +31,39 @@ void Language::initEnglish() {
 }
 
 void Language::initFrench() {
+    storeKeysAsTexts(kLanguageFrench);  // until the French interface texts are written
     storeTables(kLanguageFrench, frenchKeyNameTexts(), frenchTexts());
 }
 
 void Language::initGerman() {
+    storeKeysAsTexts(kLanguageGerman);  // until the German interface texts are written
     storeTables(kLanguageGerman, germanKeyNameTexts(), germanTexts());
 }
 
 void Language::initItalian() {
+    storeKeysAsTexts(kLanguageItalian);  // until the Italian interface texts are written
     storeTables(kLanguageItalian, italianKeyNameTexts(), italianTexts());
 }
 
 void Language::initSpanish() {
+    storeKeysAsTexts(kLanguageSpanish);  // until the Spanish interface texts are written
     storeTables(kLanguageSpanish, spanishKeyNameTexts(), spanishTexts());
 }
 
+// Stand-in texts: every identifier from COUNTRYNONE on shows its key. The language's own table, stored
+// afterwards, replaces them.
+void Language::storeKeysAsTexts(int language) {
+    for (const TextIdKey& entry : kTextIdKeys) {
+        if (entry.id >= TextId::COUNTRYNONE) texts[language][static_cast<int>(entry.id)] = entry.key;
+    }
+}
+
 // Fills one language's row: the empty text for numbers that are no identifier, then the language's own
-// texts. Texts from COUNTRYNONE on that a table does not give yet show their key until they are written.
+// texts, in identifier order; a later entry for the same identifier wins.
 void Language::storeTables(int language, TextTable keyNames, TextTable otherTexts) {
     const char16_t** row = texts[language];
     for (int number = 0; number < kTextSlotCount; ++number) {
         if (textIdKey(number) == nullptr) row[number] = kEmptyText;
-    }
-    for (const TextIdKey& entry : kTextIdKeys) {
-        if (entry.id >= TextId::COUNTRYNONE) row[static_cast<int>(entry.id)] = entry.key;
     }
     for (const TextTableEntry& entry : keyNames) row[static_cast<int>(entry.id)] = entry.text;
     for (const TextTableEntry& entry : otherTexts) row[static_cast<int>(entry.id)] = entry.text;

@@ -65,5 +65,6 @@ private:
     void initGerman();
     void initItalian();
     void initSpanish();
+    void storeKeysAsTexts(int language);
     void storeTables(int language, TextTable keyNames, TextTable otherTexts);
 };

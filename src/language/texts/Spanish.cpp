@@ -1,7 +1,7 @@
 #include "language/TextTable.h"
 
 // Spanish country names, common words and interface, help and story texts.
-// Not written yet: until they are, these identifiers show their key as a placeholder.
+// Not written yet: until they are, these identifiers show their key.
 TextTable spanishTexts() {
     return {};
 }
