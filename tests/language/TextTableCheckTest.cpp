@@ -332,6 +332,27 @@ TEST_P(TextTableCheck, OnlyTheBearsMessagesBreakLines) {
     });
 }
 
+// Runs of one-line texts drawn in a fixed place, and the most characters that place holds.
+struct PlacedRun {
+    TextId first;
+    TextId last;
+    size_t longest;
+};
+
+const PlacedRun kPlacedRuns[] = {
+    {TextId::INTRO11, TextId::WIN61, 52},         // story lines, centred on the screen
+    {TextId::CREDITS1A, TextId::CREDITS45B, 30},  // credits columns, each on one half of the screen
+};
+
+TEST_P(TextTableCheck, StoryAndCreditsFitTheirPlace) {
+    for (const PlacedRun& run : kPlacedRuns) {
+        for (int id = number(run.first); id <= number(run.last); ++id) {
+            if (!textIdKey(id) || !texts.covers(id)) continue;
+            EXPECT_LE(texts.text(id).size(), run.longest) << where(id) << ": \"" << show(texts.text(id)) << "\"";
+        }
+    }
+}
+
 TEST_P(TextTableCheck, HelpPagesHaveTheirPictureAndBullets) {
     if (!texts.hasTexts) return;
     for (const HelpPage& page : kHelpPages) {
