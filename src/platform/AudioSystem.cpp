@@ -572,7 +572,10 @@ void AudioSystem::shutdown() {
     impl->openName.clear();
 }
 
-bool AudioSystem::isStarted() const { return impl->started; }
+bool AudioSystem::isStarted() const {
+    std::lock_guard<std::mutex> lock(impl->mutex);
+    return impl->started;
+}
 
 bool AudioSystem::getInfo(AudioInfo& info) {
     std::lock_guard<std::mutex> lock(impl->mutex);

@@ -2,13 +2,14 @@
 
 #include <iterator>
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/MemoryIniFile.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 
-ClassInfo QelAudio::classInfo(u"QelAudio", &QelAudio::classInfo, nullptr);
+ClassInfo& QelAudio::classInfo = engineClass(EngineClass::QelAudio);
 
 namespace {
 

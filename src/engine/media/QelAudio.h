@@ -16,7 +16,7 @@ public:
     // Reads the settings of section "QelAudio" and starts the audio layer; only a failure of the silent device is
     // fatal.
     QelAudio();
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     virtual const ClassInfo* getClass() const { return &classInfo; }
     // Saves `frequency` as the setting "frequency", then shuts the audio layer down.
     virtual ~QelAudio();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/FileManager.h"
 #include "engine/foundation/MemoryFile.h"
@@ -12,7 +13,7 @@
 
 int32_t residentSoundBytes = 0;
 
-ClassInfo Sound::classInfo(u"Sound", &QelBase::classInfo, nullptr);
+ClassInfo& Sound::classInfo = engineClass(EngineClass::Sound);
 
 namespace {
 

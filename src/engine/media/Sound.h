@@ -21,7 +21,7 @@ public:
     // Frees the sample when it is loaded.
     ~Sound() override;
 
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     const ClassInfo* getClass() const override { return &classInfo; }
 
     // Loads the sample (nothing while audio is muted); a file the audio layer cannot load is a fatal error.

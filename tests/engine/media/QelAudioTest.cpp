@@ -62,6 +62,7 @@ TEST(QelAudio, StartsOnTheDefaultDeviceAndLogsTheListAndTheOutput) {
     EXPECT_EQ(countLinesStarting(e, "QelAudio::QelAudio(): Attempting to initialize device 0"), 0);
     EXPECT_EQ(e.audio->frequency, 22050);
     EXPECT_EQ(e.audio->currentMusic, nullptr);
+    EXPECT_EQ(e.audio->getClass()->getName(), u"QelAudio");
 }
 
 TEST(QelAudio, SettingsGetDefaultsAndTheRateIsSavedAtTheEnd) {

@@ -67,6 +67,8 @@ TEST_F(SoundTest, LoadsAtOnceAndCountsItsBytesUntilFreed) {
     EXPECT_EQ(sound->info.rate, 22050u);
     EXPECT_EQ(sound->info.lengthBytes, 22050u);
     EXPECT_EQ(residentSoundBytes, before + 22050);
+    EXPECT_EQ(sound->getClass()->getName(), u"Sound");
+    EXPECT_EQ(sound->getClass()->getParent(), &QelBase::classInfo);
 
     // The freeze frees the sample; the next play loads it again.
     sound->onQELmodeChange(PAUSED, MODE_OK);
