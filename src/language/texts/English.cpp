@@ -285,7 +285,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
     {TextId::HIGHSCORES, u"High scores"},
     {TextId::OPTIONS, u"Options"},
     {TextId::OPTIONSDOTS, u"Options..."},
-    {TextId::WEBSITE, u"Rimo on the web"},
+    {TextId::WEBSITE, u"Website"},
     {TextId::WEBSITEHINT, u"Opens the Rimo website in your browser and closes the game"},
 
     // Options pages
@@ -514,7 +514,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
     {TextId::PLAYNEXTLEVEL, u"Play next level"},
     {TextId::CONTINUELEVEL, u"Continue level"},
     {TextId::RESTARTTITLE, u"Start again here?"},
-    {TextId::RESTARTCONFIRM, u"Your current game and its score will be lost."},
+    {TextId::RESTARTCONFIRM, u"Your current game will be lost."},
     {TextId::NEWWORLD, u"New station!"},
     {TextId::NEWWORLDTEXT,
      u"Your train has reached:|"
