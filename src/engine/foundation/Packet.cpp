@@ -1,5 +1,6 @@
 #include "engine/foundation/Packet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -328,6 +329,8 @@ void Packet::doResourcePointer2(QelBase*& object) {
     doUString(name);
     object = nullptr;
     if (name.empty() || bError) return;
-    if (!resources) return failRead("Packet::doResourcePointer2", format(u"Resource not found: %s", name), false);
-    object = resources->find(true, name);
+    // From a peer a missing resource is the resource manager's fatal error; a saved game naming one is
+    // damaged.
+    if (resources) object = resources->find(!isPersistent(), name);
+    if (!object) failRead("ResourceManager::find", format(u"Could not find resource '%s'.", name), false);
 }

@@ -416,6 +416,24 @@ TEST(Packet, ResourceReferences) {
                   output),
               255);
     EXPECT_NE(output.find("s != TT(\"\")"), std::string::npos) << output;
+
+    // A name that no resource carries: fatal from a peer, damage in a saved game.
+    Packet unknown(Packet::PERSISTENT);
+    std::u16string gone = u"gone";
+    unknown.doUString(gone);
+    Bytes named = written(unknown);
+    EXPECT_EQ(filetest::runFatal(
+                  [&] {
+                      QelBase* o;
+                      reader(named)->doResourcePointer2(o);
+                  },
+                  output),
+              255);
+    EXPECT_NE(output.find("Could not find resource 'gone'."), std::string::npos) << output;
+    QelBase* o = &texture;
+    unknown.doResourcePointer2(o);
+    EXPECT_EQ(o, nullptr);
+    EXPECT_TRUE(unknown.hasError());
     engine.pResourceManager = nullptr;
 }
 
