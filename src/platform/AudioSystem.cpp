@@ -86,18 +86,23 @@ struct Channel {
     uint32_t flags = 0;
     ALuint buffers[StreamBufferCount] = {};
     std::deque<QueuedBuffer> queued;  // mirrors the source's queue
-    int64_t nextFrame = 0;                          // next frame the decoder delivers
-    int64_t restFrame = 0;                          // position while no source plays it
+    int64_t nextFrame = 0;            // next frame the decoder delivers
+    int64_t restFrame = 0;            // position while no source plays it
     bool decoderDone = false;
 };
 
-Slide& slideOf(Channel& ch, ChannelAttribute a) { return ch.slides[static_cast<int>(a) - 1]; }
+Slide& slideOf(Channel& ch, ChannelAttribute a) {
+    return ch.slides[static_cast<int>(a) - 1];
+}
 
 float& valueOf(Channel& ch, ChannelAttribute a) {
     switch (a) {
-        case ChannelAttribute::Frequency: return ch.frequency;
-        case ChannelAttribute::Volume: return ch.volume;
-        default: return ch.pan;
+        case ChannelAttribute::Frequency:
+            return ch.frequency;
+        case ChannelAttribute::Volume:
+            return ch.volume;
+        default:
+            return ch.pan;
     }
 }
 
@@ -110,8 +115,8 @@ uint32_t queryLibraryVersion() {
     ALCcontext* previous = alcGetCurrentContext();
     ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!device) return 0;
-    ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                      ALC_FREQUENCY, 44100, 0};
+    ALCint attrs[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, 44100, 0};
     ALCcontext* context = alcCreateContext(device, attrs);
     uint32_t packed = 0;
     if (context && alcMakeContextCurrent(context)) {
@@ -143,8 +148,7 @@ std::vector<std::string> systemDeviceNames() {
 
 std::string defaultDeviceName() {
     bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
-    const ALCchar* name =
-        alcGetString(nullptr, all ? ALC_DEFAULT_ALL_DEVICES_SPECIFIER : ALC_DEFAULT_DEVICE_SPECIFIER);
+    const ALCchar* name = alcGetString(nullptr, all ? ALC_DEFAULT_ALL_DEVICES_SPECIFIER : ALC_DEFAULT_DEVICE_SPECIFIER);
     return name ? name : "";
 }
 
@@ -240,9 +244,7 @@ struct AudioSystem::Impl {
         return samples[ch.sampleIndex].info.rate;
     }
 
-    float effectiveFrequency(Channel& ch) {
-        return ch.frequency > 0 ? ch.frequency : static_cast<float>(ownRate(ch));
-    }
+    float effectiveFrequency(Channel& ch) { return ch.frequency > 0 ? ch.frequency : static_cast<float>(ownRate(ch)); }
 
     void applyAttributes(Channel& ch) {
         if (!ch.source) return;
@@ -517,14 +519,18 @@ struct AudioSystem::Impl {
 
 AudioSystem::AudioSystem() : impl(std::make_unique<Impl>()) {}
 
-AudioSystem::~AudioSystem() { shutdown(); }
+AudioSystem::~AudioSystem() {
+    shutdown();
+}
 
 uint32_t AudioSystem::version() {
     static const uint32_t packed = queryLibraryVersion();
     return packed;
 }
 
-AudioError AudioSystem::lastError() const { return static_cast<AudioError>(impl->error.load()); }
+AudioError AudioSystem::lastError() const {
+    return static_cast<AudioError>(impl->error.load());
+}
 
 std::vector<AudioDeviceEntry> AudioSystem::listDevices() {
     std::lock_guard<std::mutex> lock(impl->mutex);
@@ -581,8 +587,8 @@ bool AudioSystem::getInfo(AudioInfo& info) {
     std::lock_guard<std::mutex> lock(impl->mutex);
     if (!impl->started) return impl->fail(AudioError::NotStarted);
     info = AudioInfo{};
-    info.flags = AudioCapContinuousRate | AudioCapSoftwareMixer | AudioCapMono | AudioCapStereo | AudioCap8Bit |
-                 AudioCap16Bit;
+    info.flags =
+        AudioCapContinuousRate | AudioCapSoftwareMixer | AudioCapMono | AudioCapStereo | AudioCap8Bit | AudioCap16Bit;
     uint32_t freeVoices = static_cast<uint32_t>(MaxSources - impl->sourceCount + impl->freeSources.size());
     info.freeVoices = impl->silent ? 0 : freeVoices;
     info.freePositionalVoices = info.freeVoices;
@@ -661,7 +667,8 @@ SampleHandle AudioSystem::loadSample(const uint8_t* data, size_t size, int maxVo
     if (slot == impl->samples.end()) return impl->fail(AudioError::OutOfMemory), SampleHandle{};
     OggDecoder decoder;
     std::vector<int16_t> pcm;
-    if (!decoder.open(std::vector<uint8_t>(data, data + size))) return impl->fail(AudioError::FileFormat), SampleHandle{};
+    if (!decoder.open(std::vector<uint8_t>(data, data + size)))
+        return impl->fail(AudioError::FileFormat), SampleHandle{};
     if (!decoder.decodeAllMono(pcm)) return impl->fail(AudioError::Decode), SampleHandle{};
     alGetError();
     ALuint buffer = 0;
@@ -674,8 +681,8 @@ SampleHandle AudioSystem::loadSample(const uint8_t* data, size_t size, int maxVo
     }
     slot->used = true;
     slot->buffer = buffer;
-    slot->info = SampleInfo{decoder.rate(), static_cast<uint32_t>(pcm.size() * 2), 1,
-                            static_cast<uint32_t>(maxVoices), flags};
+    slot->info =
+        SampleInfo{decoder.rate(), static_cast<uint32_t>(pcm.size() * 2), 1, static_cast<uint32_t>(maxVoices), flags};
     impl->ok();
     return SampleHandle{makeHandle(static_cast<uint32_t>(slot - impl->samples.begin()), slot->generation, false)};
 }
@@ -829,9 +836,12 @@ ChannelState AudioSystem::state(ChannelHandle channel) {
         impl->refreshVoice(*ch);
     impl->ok();
     switch (ch->phase) {
-        case Phase::Playing: return ChannelState::Playing;
-        case Phase::Paused: return ChannelState::Paused;
-        default: return ChannelState::Stopped;
+        case Phase::Playing:
+            return ChannelState::Playing;
+        case Phase::Paused:
+            return ChannelState::Paused;
+        default:
+            return ChannelState::Stopped;
     }
 }
 

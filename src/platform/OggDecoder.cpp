@@ -28,15 +28,18 @@ size_t readMemory(void* dst, size_t size, size_t count, void* source) {
 
 int seekMemory(void* source, ogg_int64_t offset, int whence) {
     auto* s = static_cast<OggDecoder::State*>(source);
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(s->offset)
-                                                               : static_cast<int64_t>(s->bytes.size());
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(s->offset)
+                                        : static_cast<int64_t>(s->bytes.size());
     int64_t target = base + offset;
     if (target < 0 || target > static_cast<int64_t>(s->bytes.size())) return -1;
     s->offset = static_cast<size_t>(target);
     return 0;
 }
 
-long tellMemory(void* source) { return static_cast<long>(static_cast<OggDecoder::State*>(source)->offset); }
+long tellMemory(void* source) {
+    return static_cast<long>(static_cast<OggDecoder::State*>(source)->offset);
+}
 
 }  // namespace
 

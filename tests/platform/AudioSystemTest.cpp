@@ -327,14 +327,24 @@ struct RenderCase {
     float volume;
     float pan;
     float classVolume;
+    AudioClass volumeClass = AudioClass::Samples;  // the class classVolume is set on
+    bool stream = false;                           // a music stream plays instead of a sample's voice
 };
 
 const char* scenarioVariable = "RIMO_AUDIO_RENDER_CASE";
 
 const RenderCase renderCases[] = {
-    {"reference", 1.0f, 1.0f, 0.0f, 1.0f}, {"octaveUp", 2.0f, 1.0f, 0.0f, 1.0f},
-    {"halfVolume", 1.0f, 0.5f, 0.0f, 1.0f}, {"quietSamples", 1.0f, 1.0f, 0.0f, 0.25f},
-    {"left", 1.0f, 1.0f, -1.0f, 1.0f},      {"right", 1.0f, 1.0f, 1.0f, 1.0f},
+    {"reference", 1.0f, 1.0f, 0.0f, 1.0f},
+    {"octaveUp", 2.0f, 1.0f, 0.0f, 1.0f},
+    {"halfVolume", 1.0f, 0.5f, 0.0f, 1.0f},
+    {"quietSamples", 1.0f, 1.0f, 0.0f, 0.25f},
+    {"left", 1.0f, 1.0f, -1.0f, 1.0f},
+    {"right", 1.0f, 1.0f, 1.0f, 1.0f},
+    {"quietStreams", 1.0f, 1.0f, 0.0f, 0.25f, AudioClass::Streams},
+    {"quietMusic", 1.0f, 1.0f, 0.0f, 0.0f, AudioClass::Music},
+    {"stream", 1.0f, 1.0f, 0.0f, 1.0f, AudioClass::Streams, true},
+    {"quietStream", 1.0f, 1.0f, 0.0f, 0.25f, AudioClass::Streams, true},
+    {"streamBesideQuietSamples", 1.0f, 1.0f, 0.0f, 0.25f, AudioClass::Samples, true},
 };
 
 bool render(const RenderCase& c, const testsupport::TempDir& dir, testsupport::WaveData& out) {
@@ -358,10 +368,16 @@ TEST(AudioRender, Scenario) {
     AudioSystem audio;
     ASSERT_TRUE(audio.start(AudioSystem::DefaultDevice, 22050)) << static_cast<int>(audio.lastError());
     std::vector<uint8_t> ogg = testsupport::makeOggTone(500, 0.2, 1, 22050, 0.5f);
-    SampleHandle s = audio.loadSample(ogg.data(), ogg.size(), 1, platform::AudioLoop);
-    ASSERT_TRUE(s);
-    ChannelHandle v = audio.newVoice(s);
-    audio.setClassVolume(AudioClass::Samples, c->classVolume);
+    ChannelHandle v;
+    if (c->stream) {
+        v = audio.createStream(ogg.data(), ogg.size(), platform::AudioLoop);
+    } else {
+        SampleHandle s = audio.loadSample(ogg.data(), ogg.size(), 1, platform::AudioLoop);
+        ASSERT_TRUE(s);
+        v = audio.newVoice(s);
+    }
+    ASSERT_TRUE(v);
+    audio.setClassVolume(c->volumeClass, c->classVolume);
     ASSERT_TRUE(audio.setAttribute(v, ChannelAttribute::Frequency, 22050 * c->frequencyFactor));
     ASSERT_TRUE(audio.setAttribute(v, ChannelAttribute::Volume, c->volume));
     ASSERT_TRUE(audio.setAttribute(v, ChannelAttribute::Pan, c->pan));
@@ -385,6 +401,14 @@ TEST(AudioRender, VoicesSoundAsSet) {
     EXPECT_NEAR(m["octaveUp"].hz, 1000, 50);
     EXPECT_NEAR(m["halfVolume"].peak / ref.peak, 0.5, 0.05);
     EXPECT_NEAR(m["quietSamples"].peak / ref.peak, 0.25, 0.03);
+    // The volumes of the other classes leave samples alone.
+    EXPECT_NEAR(m["quietStreams"].peak / ref.peak, 1.0, 0.05);
+    EXPECT_NEAR(m["quietMusic"].peak / ref.peak, 1.0, 0.05);
+    const testsupport::WaveMeasure& stream = m["stream"];
+    EXPECT_NEAR(stream.peak / ref.peak, 1.0, 0.05);
+    EXPECT_NEAR(stream.hz, 500, 25);
+    EXPECT_NEAR(m["quietStream"].peak / stream.peak, 0.25, 0.03);
+    EXPECT_NEAR(m["streamBesideQuietSamples"].peak / stream.peak, 1.0, 0.05);
     EXPECT_NEAR(ref.leftEnergy / ref.rightEnergy, 1.0, 0.05);
     EXPECT_GT(m["left"].leftEnergy, 20 * m["left"].rightEnergy);
     EXPECT_GT(m["right"].rightEnergy, 20 * m["right"].leftEnergy);

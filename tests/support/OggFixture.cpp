@@ -88,8 +88,12 @@ std::vector<uint8_t> makeOggTone(double hz, double seconds, int channels, int ra
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 float sampleAt(const uint8_t* p, int bits, bool isFloat) {
     if (isFloat) {
@@ -98,9 +102,12 @@ float sampleAt(const uint8_t* p, int bits, bool isFloat) {
         return v;
     }
     switch (bits) {
-        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16: return static_cast<int16_t>(le16(p)) / 32768.0f;
-        default: return static_cast<float>(static_cast<int32_t>(le32(p))) / 2147483648.0f;
+        case 8:
+            return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 16:
+            return static_cast<int16_t>(le16(p)) / 32768.0f;
+        default:
+            return static_cast<float>(static_cast<int32_t>(le32(p))) / 2147483648.0f;
     }
 }
 

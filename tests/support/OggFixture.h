@@ -10,8 +10,7 @@ namespace testsupport {
 // Encodes interleaved samples (-1..1) as an Ogg Vorbis file.
 std::vector<uint8_t> encodeOggVorbis(const std::vector<float>& interleaved, int channels, int rate);
 // A sine tone of the given length; every channel carries the same tone.
-std::vector<uint8_t> makeOggTone(double hz, double seconds, int channels = 1, int rate = 22050,
-                                 float amplitude = 0.5f);
+std::vector<uint8_t> makeOggTone(double hz, double seconds, int channels = 1, int rate = 22050, float amplitude = 0.5f);
 
 // A rendered wave file: samples as floats per channel, interleaved.
 struct WaveData {

@@ -76,7 +76,9 @@ const CapabilityName kCapabilityNames[] = {
     {platform::AudioCap16Bit, u" DSCAPS_SECONDARY16BIT"},
 };
 
-void logStartup(const std::u16string& text) { logMethod("QelAudio::QelAudio", text); }
+void logStartup(const std::u16string& text) {
+    logMethod("QelAudio::QelAudio", text);
+}
 
 // A line without the function prefix.
 template <typename... Args>
@@ -174,11 +176,13 @@ void QelAudio::logDeviceInfo() {
     const struct {
         const char16_t* label;
         uint32_t value;
-    } before[] = {{u"info.hwsize", info.hardwareMemory},   {u"info.hwfree", info.hardwareFree},
-                  {u"info.freesam", info.freeVoices},      {u"info.free3d", info.freePositionalVoices},
-                  {u"info.minrate", info.minRate},         {u"info.maxrate", info.maxRate}},
-      after[] = {{u"info.minbuf", info.minBufferMs},  {u"info.dsver", info.driverVersion},
-                 {u"info.latency", info.latencyMs},   {u"info.initflags", info.startFlags},
+    } before[] = {{u"info.hwsize", info.hardwareMemory}, {u"info.hwfree", info.hardwareFree},
+                  {u"info.freesam", info.freeVoices},    {u"info.free3d", info.freePositionalVoices},
+                  {u"info.minrate", info.minRate},       {u"info.maxrate", info.maxRate}},
+      after[] = {{u"info.minbuf", info.minBufferMs},
+                 {u"info.dsver", info.driverVersion},
+                 {u"info.latency", info.latencyMs},
+                 {u"info.initflags", info.startFlags},
                  {u"info.speakers", info.speakers}};
     for (const auto& line : before) logPlain(u"\t%s: %u", line.label, line.value);
     logPlain(u"\tinfo.eax: %s", info.effects ? u"true" : u"false");

@@ -33,8 +33,8 @@ public:
     // The audio layer, started for the life of this object.
     platform::AudioSystem& audioSystem() { return *audio; }
 
-    int32_t frequency = 0;   // output rate in Hz; setting
-    bool bNoAudio = false;   // setting; also set when no real output opened; nothing audio loads while set
+    int32_t frequency = 0;                // output rate in Hz; setting
+    bool bNoAudio = false;                // setting; also set when no real output opened; nothing audio loads while set
     SoundStream* currentMusic = nullptr;  // the music setMusic started; not owned
 
 private:

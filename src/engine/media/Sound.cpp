@@ -22,14 +22,18 @@ constexpr int32_t kVirtualWidth = 800;
 // Factor of one semitone, as the game has always used it (not the exact twelfth root of 2).
 constexpr float kSemitone = 1.0595f;
 
-QelAudio* audioService() { return qel ? qel->pQelAudio : nullptr; }
+QelAudio* audioService() {
+    return qel ? qel->pQelAudio : nullptr;
+}
 
 bool audioMuted() {
     QelAudio* audio = audioService();
     return !audio || audio->bNoAudio;
 }
 
-double engineTime() { return qel && qel->pTimeKeeper ? qel->pTimeKeeper->getTime() : 0.0; }
+double engineTime() {
+    return qel && qel->pTimeKeeper ? qel->pTimeKeeper->getTime() : 0.0;
+}
 
 }  // namespace
 
@@ -44,7 +48,9 @@ Sound::Sound(int32_t flagBits, int32_t maxPlaybacks, const std::u16string& name)
     }
 }
 
-Sound::~Sound() { freeSample(); }
+Sound::~Sound() {
+    freeSample();
+}
 
 void Sound::recreateSound() {
     if (audioMuted()) return;
@@ -100,9 +106,13 @@ void Sound::startVoice(const VoiceSettings& settings) {
     }
 }
 
-void Sound::play() { startVoice({randomFrequencyFactor(), 0.0f}); }
+void Sound::play() {
+    startVoice({randomFrequencyFactor(), 0.0f});
+}
 
-void Sound::playWithFrequency(float frequency) { startVoice({frequency, 0.0f}); }
+void Sound::playWithFrequency(float frequency) {
+    startVoice({frequency, 0.0f});
+}
 
 float Sound::semitoneFactor(int32_t n) {
     float power = 1.0f;
@@ -117,9 +127,13 @@ float Sound::panAt(float x) {
     return -1.0f + 2.0f * g;
 }
 
-void Sound::playSemitones(int32_t n) { playWithFrequency(semitoneFactor(n)); }
+void Sound::playSemitones(int32_t n) {
+    playWithFrequency(semitoneFactor(n));
+}
 
-void Sound::playAt(const Vector3& position) { startVoice({randomFrequencyFactor(), panAt(position.x)}); }
+void Sound::playAt(const Vector3& position) {
+    startVoice({randomFrequencyFactor(), panAt(position.x)});
+}
 
 void Sound::onQELmodeChange(int32_t oldMode, int32_t newMode) {
     if (oldMode == PAUSED && newMode == FROZEN) freeSample();

@@ -98,9 +98,9 @@ TEST(QelAudio, MutedBySettingOpensOnlyTheSilentDeviceAndLoadsNothing) {
     AudioEngine e("[QelAudio]\r\nbNoAudio=Yes\r\n");
     e.startAudio();
     EXPECT_TRUE(e.audio->bNoAudio);
-    logHasInOrder(e, {"QelAudio::QelAudio(): Sound has been muted.",
-                      "QelAudio::QelAudio(): Attempting to initialize device 0 (mute)...",
-                      "QelAudio::QelAudio(): Started."});
+    logHasInOrder(
+        e, {"QelAudio::QelAudio(): Sound has been muted.",
+            "QelAudio::QelAudio(): Attempting to initialize device 0 (mute)...", "QelAudio::QelAudio(): Started."});
     EXPECT_EQ(countLinesStarting(e, "QelAudio::QelAudio(): Attempting to initialize device -1"), 0);
     EXPECT_EQ(countLinesStarting(e, "QelAudio::QelAudio(): Creating audio"), 0);
 
@@ -117,14 +117,19 @@ TEST(QelAudio, ErrorCodesHaveNamesAndAnUnknownCodeIsFatal) {
     struct Case {
         int32_t code;
         const char16_t* name;
-    } cases[] = {{0, u"AUDIO_OK"},          {1, u"AUDIO_ERROR_MEM"},       {3, u"AUDIO_ERROR_DRIVER"},
-                 {14, u"AUDIO_ERROR_ALREADY"}, {23, u"AUDIO_ERROR_DEVICE"}, {41, u"AUDIO_ERROR_FILEFORM"},
-                 {46, u"AUDIO_ERROR_BUSY"},  {-1, u"AUDIO_ERROR_UNKNOWN"}};
+    } cases[] = {{0, u"AUDIO_OK"},
+                 {1, u"AUDIO_ERROR_MEM"},
+                 {3, u"AUDIO_ERROR_DRIVER"},
+                 {14, u"AUDIO_ERROR_ALREADY"},
+                 {23, u"AUDIO_ERROR_DEVICE"},
+                 {41, u"AUDIO_ERROR_FILEFORM"},
+                 {46, u"AUDIO_ERROR_BUSY"},
+                 {-1, u"AUDIO_ERROR_UNKNOWN"}};
     for (const Case& c : cases) EXPECT_EQ(QelAudio::getAudioErrorString(c.code), c.name) << c.code;
     // Every code the audio layer gives has a name.
-    for (platform::AudioError e : {platform::AudioError::BadHandle, platform::AudioError::NoFreeVoice,
-                                   platform::AudioError::NotAvailable, platform::AudioError::Decode,
-                                   platform::AudioError::BadPosition, platform::AudioError::BadType})
+    for (platform::AudioError e :
+         {platform::AudioError::BadHandle, platform::AudioError::NoFreeVoice, platform::AudioError::NotAvailable,
+          platform::AudioError::Decode, platform::AudioError::BadPosition, platform::AudioError::BadType})
         EXPECT_FALSE(QelAudio::getAudioErrorString(static_cast<int32_t>(e)).empty());
 
     LoggedEngine log;
