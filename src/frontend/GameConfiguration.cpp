@@ -1,0 +1,152 @@
+#include "frontend/GameConfiguration.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "engine/foundation/FileManager.h"
+#include "engine/foundation/MD5.h"
+#include "engine/foundation/Random.h"
+#include "engine/foundation/SystemUtils.h"
+
+namespace {
+
+using Record = GameConfigurationRecord;
+
+constexpr std::u16string_view kVersionText = u"1.47";
+
+// A numeric setting: its default and the range a loaded value must lie in.
+struct IntSetting {
+    int32_t Record::*field;
+    int32_t fallback;
+    int32_t low;
+    int32_t high;
+};
+
+constexpr IntSetting kIntSettings[] = {
+    {&Record::detail, 1, 0, 1},        {&Record::maximumFps, 100, 25, 125}, {&Record::soundQuality, 1, 0, 2},
+    {&Record::soundVolume, 24, 0, 24}, {&Record::musicVolume, 15, 0, 24},   {&Record::countryIndex, 0, 0, 240},
+};
+
+// A one-byte truth value (0 or 1) and its default.
+struct FlagSetting {
+    uint8_t Record::*field;
+    uint8_t fallback;
+};
+
+constexpr FlagSetting kFlagSettings[] = {
+    {&Record::bFullScreen, 1},        {&Record::bLetterbox, 1},
+    {&Record::bBilinearFilter, 1},    {&Record::bVSync, 0},
+    {&Record::bShowFps, 0},           {&Record::bInGameMusic, 1},
+    {&Record::bMuteAudio, 0},         {&Record::bAllowCheats, 0},
+    {&Record::bTutorial, 1},          {&Record::bColorBlind, 0},
+    {&Record::bSwapMouse, 0},         {&Record::bColorizeMouse, 1},
+    {&Record::bNetworkConfigured, 0}, {&Record::bNeedPlayerName, 1},
+};
+
+// Arrows, space and return on the keyboard; the first controller's directions and buttons 0 and 1.
+constexpr ControlBinding kDefaultControls[Record::kControlCount] = {
+    {203, 258}, {205, 259}, {200, 256}, {208, 257}, {57, 272}, {28, 273},
+};
+
+constexpr int32_t kLastKeyCode = 255;
+constexpr int32_t kLastInputCode = 455;
+constexpr uint16_t kAddressFamilyIPv4 = 2;
+
+bool inRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+}  // namespace
+
+int64_t GameConfiguration::systemTime() {
+    return int64_t(std::time(nullptr));
+}
+
+GameConfiguration::GameConfiguration(uint32_t signingKey, Clock clock)
+    : GameConfigurationRecord{}, highScoreSigningKey(signingKey), clock(clock) {
+    setDefaults();
+    load();
+}
+
+GameConfiguration::~GameConfiguration() {
+    save();
+}
+
+void GameConfiguration::setDefaults() {
+    std::memset(static_cast<void*>(&record()), 0, sizeof(GameConfigurationRecord));
+    productTag.assign(kProductTag);
+    versionText.assign(kVersionText);
+    countryCode[0] = '-';
+    countryCode[1] = '-';
+    authorizationCode.assign(u"");
+    installationId = 0;
+    resetHighScores();
+    for (const IntSetting& setting : kIntSettings) this->*setting.field = setting.fallback;
+    for (const FlagSetting& setting : kFlagSettings) this->*setting.field = setting.fallback;
+    // Port 0 and address 0.0.0.0 read the same in either byte order.
+    masterServerAddress.family = kAddressFamilyIPv4;
+    countryVector[0] = 0.0f;
+    countryVector[1] = 0.0f;
+    countryVector[2] = -1.0f;
+    std::memcpy(controls, kDefaultControls, sizeof(controls));
+}
+
+void GameConfiguration::load() {
+    if (FileManager::loadUserFile(&record(), sizeof(GameConfigurationRecord), getUserDataDirectory(), getFileName(),
+                                  std::u16string(kVersionText)))
+        clampToRanges();
+    if (installationId == 0) installationId = sharedRandom.nextWord();
+}
+
+void GameConfiguration::save() {
+    FileManager::saveUserFile(&record(), sizeof(GameConfigurationRecord), getUserDataDirectory(), getFileName(),
+                              std::u16string(kVersionText));
+}
+
+// A file that passes the container's check may still have been written elsewhere: every setting that
+// lies outside its range takes its default, so no reader meets a value it cannot handle.
+void GameConfiguration::clampToRanges() {
+    for (const IntSetting& setting : kIntSettings)
+        if (!inRange(this->*setting.field, setting.low, setting.high)) this->*setting.field = setting.fallback;
+    for (const FlagSetting& setting : kFlagSettings)
+        if (this->*setting.field > 1) this->*setting.field = setting.fallback;
+    for (int32_t i = 0; i < kControlCount; ++i) {
+        if (!inRange(controls[i].key, 0, kLastKeyCode)) controls[i].key = kDefaultControls[i].key;
+        if (!inRange(controls[i].padKey, 0, kLastInputCode)) controls[i].padKey = kDefaultControls[i].padKey;
+    }
+}
+
+void GameConfiguration::resetHighScores() {
+    for (int32_t i = 0; i < kHighScoreCount; ++i) {
+        HIGHSCOREENTRY& entry = highScores[i];
+        std::memset(entry.digest, 0, sizeof(entry.digest));
+        entry.name.assign(u"");
+        entry.level = 0;
+        entry.score = 100000 - 10000 * i;
+        entry.time = clock();
+    }
+}
+
+int32_t GameConfiguration::addHighScore(int32_t score, int32_t level, bool sign, const std::u16string& name) {
+    int32_t rank = 0;
+    while (rank < kHighScoreCount && highScores[rank].score > score) ++rank;
+    if (rank == kHighScoreCount) return -1;
+    for (int32_t i = kHighScoreCount - 1; i > rank; --i) highScores[i] = highScores[i - 1];
+    HIGHSCOREENTRY& entry = highScores[rank];
+    std::memset(entry.digest, 0, sizeof(entry.digest));
+    entry.name.assign(name);
+    entry.score = score;
+    entry.level = level;
+    entry.time = clock();
+    if (!sign) {
+        entry.digest[0] = 1;
+        return rank;
+    }
+    MD5Digest digest = MD5Digest::computeKeyed(highScoreSigningKey, &entry, sizeof(HIGHSCOREENTRY));
+    std::memcpy(entry.digest, digest.bytes, sizeof(entry.digest));
+    return rank;
+}
+
+std::u16string GameConfiguration::getFileName() {
+    return std::u16string(kProductTag) + u".hst";
+}
