@@ -24,6 +24,10 @@ class FontGDI;
 class PointerTracker;
 class Language;
 class Context;
+class QelBase;
+namespace platform {
+class Window;
+}
 
 // Engine modes; they change one step at a time.
 enum QelMode : int32_t { FROZEN = 1, PAUSED = 2, MODE_OK = 3 };
@@ -33,12 +37,35 @@ public:
     // Sets every member to its start value and makes this object the engine (`qel`). The services are
     // created by the engine's start-up; until then their pointers are null. Only one Qel may exist.
     Qel();
+    // Builds the whole engine for the program's window (which may be null): log, system report, error
+    // service, clock, file manager, both settings files, resources, the upper services through `qelHooks`
+    // and the frame timer. A missing edition settings file or key is fatal.
+    explicit Qel(platform::Window* window);
     static ClassInfo& classInfo;
     virtual const ClassInfo* getClass() const { return &classInfo; }
-    // Destroys the services that still exist, releases the global object list and clears `qel`.
+    // Saves the settings, destroys the services that still exist in the logged fourteen-step order, reports
+    // the objects still alive while debugging is unlocked, closes the log and clears `qel`.
     virtual ~Qel();
     Qel(const Qel&) = delete;
     Qel& operator=(const Qel&) = delete;
+
+    // Writes the graphics settings and `defaultLanguage` into the user settings store and saves it to its
+    // file; nothing happens while no store exists.
+    void saveSettings();
+    // One engine frame with the root screen (may be null): the engine-mode step, then the ticks, drawing,
+    // presenting and frame pacing as the mode allows.
+    void frame(QelBase* root);
+    // Walks the engine mode to target one step at a time, announcing every step to the audio, graphics and
+    // input services and then to every object of the global list; ignored during shutdown.
+    void changeQELmode(int32_t target);
+    // The engine's frame step in seconds: the time between the last two ends of the frame timer's wait
+    // (five times that with F11 held, a tenth with F10, while debugging is unlocked).
+    double getFrameDelta();
+    // Writes the report of the operating system, the memory and the process tree into the log and sets
+    // `osName`.
+    void dumpSystemInfo();
+
+    platform::Window* hWindowHandle = nullptr;  // the program's window
 
     // Services, each null until created and after destroyed.
     Logger* pLogger = nullptr;
@@ -95,6 +122,23 @@ public:
     double totalWorkTime = 0.0;
     Context* currentContext = nullptr;  // the screen being ticked or drawn
     int32_t qelMode = MODE_OK;
+
+    // Time marks of the latest frames (engine clock, seconds), for the debug overlay.
+    struct FrameMarks {
+        double tickStart = 0.0, workStart = 0.0, afterScreens = 0.0, afterConsole = 0.0, afterDrawing = 0.0;
+        double beforePresent = 0.0, afterPresent = 0.0, afterWait = 0.0, overlayTime = 0.0;
+    };
+    FrameMarks marks;
+    double unthrottledRate = 0.0;  // frames per second the work alone would allow
+
+private:
+    bool modeStep();
+    void tickServices(QelBase* root);
+    void measureFrame();
+    void readEditionSettings();
+    void readUserSettings();
+    void destroyServices();
+    void reportLeaks();
 };
 
 // The engine main object; null while no engine exists.

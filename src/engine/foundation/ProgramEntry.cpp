@@ -1,0 +1,129 @@
+#include "engine/foundation/ProgramEntry.h"
+
+#include "engine/foundation/Logger.h"
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/WMhooks.h"
+#include "platform/Clock.h"
+#include "platform/CrashHandler.h"
+#include "platform/Processes.h"
+#include "platform/Window.h"
+
+QelApplication* pGame = nullptr;
+bool bRestartRequested = false;
+std::u16string executableName;
+
+namespace {
+
+ApplicationFactory applicationFactory = nullptr;
+std::unique_ptr<Qel> engine;
+std::unique_ptr<QelApplication> application;
+
+// Runs in signal context after the crash file was written: the log copy is async-signal-safe.
+void copyLogAfterCrash() {
+    if (qel && qel->pLogger) qel->pLogger->copyLogForCrash();
+}
+
+char16_t foldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    return true;
+}
+
+bool startsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix) {
+    return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+void setApplicationFactory(ApplicationFactory factory) { applicationFactory = factory; }
+
+void createQEL(platform::Window* window) {
+    engine = std::make_unique<Qel>(window);
+    if (applicationFactory) application = applicationFactory();
+    pGame = application.get();
+    if (pGame) pGame->initPreLoader();
+    logMethod("createQEL", u"Entering game loop.");
+}
+
+void deleteQEL() {
+    if (qel) logMethod("deleteQEL", u"QEL shutting down...");
+    // The application object always goes first: it saves its data through the engine.
+    application.reset();
+    pGame = nullptr;
+    engine.reset();
+}
+
+bool idleStep(platform::Window* window) {
+    if (!qel) {
+        if (window && !window->isForeground()) {
+            platform::sleepMilliseconds(100);
+            return true;
+        }
+        createQEL(window);
+    }
+    qel->frame(pGame ? pGame->getRootContext() : nullptr);
+    if (pGame && pGame->isQuitRequested()) return false;
+    if (bRestartRequested) {
+        deleteQEL();
+        bRestartRequested = false;
+    }
+    return true;
+}
+
+int runMessageLoop(platform::Window& window) {
+    for (;;) {
+        platform::WindowEvent event;
+        while (window.pollEvent(event)) {
+            if (event.type == platform::WindowEvent::Close) {
+                WMhooks::windowClose();
+                return 0;
+            }
+            WMhooks::dispatch(event);
+        }
+        if (!idleStep(&window)) {
+            WMhooks::windowClose();
+            return 0;
+        }
+    }
+}
+
+int countProcessesNamed(const std::vector<platform::ProcessRecord>& processes, const std::u16string& name) {
+    int count = 0;
+    for (const platform::ProcessRecord& process : processes)
+        if (equalsIgnoringCase(systemUtf8ToWString(process.executableName), name)) ++count;
+    return count;
+}
+
+bool isAlreadyRunning() {
+    // The running program counts itself.
+    return countProcessesNamed(platform::listProcesses(), executableName) > 1;
+}
+
+bool isOpenableLink(const std::u16string& link) {
+    if (link == u"readme.htm") return true;
+    for (const char16_t* scheme : {u"http://", u"https://"})
+        if (startsWithIgnoringCase(link, scheme) && link.size() > std::u16string(scheme).size()) return true;
+    return false;
+}
+
+void openLink(const std::u16string& link) {
+    if (!isOpenableLink(link)) return;
+    platform::startDetached("xdg-open", {wstringToSystemUtf8(link)});
+}
+
+int runProgram(int argc, char** argv, ApplicationFactory factory) {
+    setApplicationFactory(factory);
+    executableName = extractFileName(argc > 0 ? systemUtf8ToWString(argv[0]) : std::u16string());
+    for (int i = 1; i < argc; ++i) commandLineArguments.push_back(systemUtf8ToWString(argv[i]));
+    if (isAlreadyRunning()) return 0;
+    // Installed after the single-instance test, whose silent exit must not even create the user-data folder.
+    platform::installCrashHandler(wstringToSystemUtf8(getCrashMiniDumpPath()), copyLogAfterCrash);
+    std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100);
+    if (!window) return 0;
+    return runMessageLoop(*window);
+}

@@ -1,0 +1,3 @@
+#include "frontend/ContextManager.h"
+
+ClassInfo ContextManager::classInfo(u"ContextManager", &QelBase::classInfo, nullptr);

@@ -1,0 +1,77 @@
+#include "platform/Processes.h"
+
+#include <dirent.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The parent id and the task name from /proc/PID/stat ("pid (name) state ppid ..."; the name may hold
+// blanks and parentheses, so it ends at the last ')').
+bool readStat(const std::string& folder, int32_t& parentId, std::string& taskName) {
+    std::string stat = readWhole(folder + "/stat");
+    size_t open = stat.find('(');
+    size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    taskName = stat.substr(open + 1, close - open - 1);
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    return static_cast<bool>(rest >> state >> parentId);
+}
+
+std::string firstArgumentFileName(const std::string& folder) {
+    std::string cmdline = readWhole(folder + "/cmdline");
+    std::string first = cmdline.substr(0, cmdline.find('\0'));
+    size_t slash = first.find_last_of('/');
+    return slash == std::string::npos ? first : first.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<ProcessRecord> listProcesses() {
+    std::vector<ProcessRecord> records;
+    DIR* proc = opendir("/proc");
+    if (!proc) return records;
+    while (dirent* entry = readdir(proc)) {
+        char* end = nullptr;
+        long id = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || id <= 0) continue;
+        std::string folder = std::string("/proc/") + entry->d_name;
+        ProcessRecord record;
+        std::string taskName;
+        if (!readStat(folder, record.parentProcessId, taskName)) continue;  // ended meanwhile
+        record.processId = static_cast<int32_t>(id);
+        record.executableName = firstArgumentFileName(folder);
+        if (record.executableName.empty()) record.executableName = taskName;
+        records.push_back(record);
+    }
+    closedir(proc);
+    return records;
+}
+
+int32_t currentProcessId() { return static_cast<int32_t>(getpid()); }
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    return posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+}  // namespace platform

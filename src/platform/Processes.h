@@ -1,0 +1,26 @@
+#pragma once
+// Running processes and starting programs, in the engine's own types.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One running process as /proc shows it.
+struct ProcessRecord {
+    int32_t processId = 0;
+    int32_t parentProcessId = 0;
+    // The file-name part of the first command-line argument (comm cuts names at 15 bytes); the kernel's
+    // name of the task when it has no command line.
+    std::string executableName;
+};
+
+// Every process the system lists, in the order of /proc; empty when /proc cannot be read.
+std::vector<ProcessRecord> listProcesses();
+// The id of this process.
+int32_t currentProcessId();
+// Starts `program` (looked up in PATH) with the given arguments, without a shell, and does not wait for
+// it; false when it could not be started.
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace platform

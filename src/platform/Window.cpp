@@ -1,0 +1,151 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+namespace {
+
+int32_t buttonIndex(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+// Appends the UTF-16 units of UTF-8 text; invalid bytes are dropped.
+void appendUtf16(std::u16string& out, const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t c = *p;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0) { ++p; continue; }
+        if (extra) c &= 0x3Fu >> extra;
+        ++p;
+        bool valid = true;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80) { valid = false; break; }
+            c = (c << 6) | (*p & 0x3F);
+        }
+        if (!valid) continue;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y, int w, int h) {
+    // Touch contacts arrive as touch events only; the mouse events SDL would make from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_SHOWN);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::make_unique<Window>(window);
+}
+
+Window::~Window() {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::pollEvent(WindowEvent& event) {
+    event = WindowEvent();
+    if (!pendingText.empty()) {
+        event.type = WindowEvent::Character;
+        event.character = pendingText.front();
+        pendingText.erase(0, 1);
+        return true;
+    }
+    SDL_Event sdlEvent;
+    while (SDL_PollEvent(&sdlEvent))
+        if (translate(&sdlEvent, event)) return true;
+    return false;
+}
+
+bool Window::translate(const void* raw, WindowEvent& event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    int width = 0, height = 0;
+    switch (e.type) {
+        case SDL_QUIT:
+            event.type = WindowEvent::Close;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                event.type = WindowEvent::Close;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                foreground = true;
+                event.type = WindowEvent::FocusGained;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                foreground = false;
+                event.type = WindowEvent::FocusLost;
+            }
+            return event.type != WindowEvent::None;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            event.type = WindowEvent::MouseMove;
+            event.x = e.motion.x;
+            event.y = e.motion.y;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || buttonIndex(e.button.button) < 0) return false;
+            event.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::MouseDown : WindowEvent::MouseUp;
+            event.x = e.button.x;
+            event.y = e.button.y;
+            event.button = buttonIndex(e.button.button);
+            return true;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) return false;
+            event.type = WindowEvent::MouseWheel;
+            event.delta = e.wheel.y * 120 * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            // Positions come normalised to the window; the engine wants client pixels.
+            SDL_GetWindowSize(window, &width, &height);
+            event.type = e.type == SDL_FINGERDOWN   ? WindowEvent::TouchDown
+                         : e.type == SDL_FINGERUP   ? WindowEvent::TouchUp
+                                                    : WindowEvent::TouchMove;
+            event.x = static_cast<int32_t>(e.tfinger.x * static_cast<float>(width));
+            event.y = static_cast<int32_t>(e.tfinger.y * static_cast<float>(height));
+            event.touchId = static_cast<int64_t>(e.tfinger.fingerId);
+            return true;
+        default:
+            return translateKeyOrText(raw, event);
+    }
+}
+
+bool Window::translateKeyOrText(const void* raw, WindowEvent& event) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (e.type == SDL_KEYDOWN) {
+        // Enter and Backspace type no text of their own; the engine takes them as characters 13 and 8.
+        SDL_Keycode key = e.key.keysym.sym;
+        if (key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_BACKSPACE) return false;
+        event.type = WindowEvent::Character;
+        event.character = key == SDLK_BACKSPACE ? u'\b' : u'\r';
+        return true;
+    }
+    if (e.type != SDL_TEXTINPUT) return false;
+    appendUtf16(pendingText, e.text.text);
+    if (pendingText.empty()) return false;
+    event.type = WindowEvent::Character;
+    event.character = pendingText.front();
+    pendingText.erase(0, 1);
+    return true;
+}
+
+}  // namespace platform
