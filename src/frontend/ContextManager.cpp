@@ -1,3 +1,5 @@
 #include "frontend/ContextManager.h"
 
-ClassInfo ContextManager::classInfo(u"ContextManager", &QelBase::classInfo, nullptr);
+#include "engine/foundation/EngineClasses.h"
+
+ClassInfo& ContextManager::classInfo = engineClass(EngineClass::ContextManager);

@@ -5,7 +5,7 @@
 
 class ContextManager : public QelBase {
 public:
-    static ClassInfo classInfo;
+    static ClassInfo& classInfo;
     const ClassInfo* getClass() const override { return &classInfo; }
 
     // Asks the program to close at the end of this frame (a link button does so, too).
