@@ -40,6 +40,10 @@ bool startsWithIgnoringCase(const std::u16string& text, const std::u16string& pr
 
 }  // namespace
 
+void installCrashFilter() {
+    platform::installCrashHandler(wstringToSystemUtf8(getCrashMiniDumpPath()), copyLogAfterCrash);
+}
+
 void setApplicationFactory(ApplicationFactory factory) { applicationFactory = factory; }
 
 void createQEL(platform::Window* window) {
@@ -122,7 +126,7 @@ int runProgram(int argc, char** argv, ApplicationFactory factory) {
     for (int i = 1; i < argc; ++i) commandLineArguments.push_back(systemUtf8ToWString(argv[i]));
     if (isAlreadyRunning()) return 0;
     // Installed after the single-instance test, whose silent exit must not even create the user-data folder.
-    platform::installCrashHandler(wstringToSystemUtf8(getCrashMiniDumpPath()), copyLogAfterCrash);
+    installCrashFilter();
     std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100);
     if (!window) return 0;
     return runMessageLoop(*window);

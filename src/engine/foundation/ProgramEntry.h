@@ -28,6 +28,9 @@ extern std::u16string executableName;
 // handler, opens the window and runs the event loop. Returns the exit code (0 on a normal exit).
 int runProgram(int argc, char** argv, ApplicationFactory factory);
 
+// Installs the crash handler: on a fatal signal it writes the crash dump into the user-data folder and then
+// copies the log as the crash log while an engine with a log exists.
+void installCrashFilter();
 // Sets the factory createQEL uses.
 void setApplicationFactory(ApplicationFactory factory);
 // Creates the engine for the window and then the application object, runs its initPreLoader and logs
