@@ -35,6 +35,9 @@ constexpr size_t MaxSources = 128;
 constexpr int StreamBufferCount = 4;
 constexpr int64_t StreamBufferFrames = 4096;
 constexpr int FeederPeriodMs = 10;
+// Output rates a real device is opened with.
+constexpr uint32_t MinOutputRate = 8000;
+constexpr uint32_t MaxOutputRate = 192000;
 
 uint32_t nextGeneration(uint32_t generation) {
     uint32_t next = (generation + 1) & GenerationMask;
@@ -471,6 +474,7 @@ struct AudioSystem::Impl {
             openName.clear();
             return true;
         }
+        if (outputRate < MinOutputRate || outputRate > MaxOutputRate) return fail(AudioError::BadRate);
         const char* name = index == DefaultDevice ? nullptr : names[static_cast<size_t>(index - 1)].c_str();
         device = alcOpenDevice(name);
         if (!device) return fail(AudioError::Driver);
@@ -551,7 +555,6 @@ std::vector<AudioDeviceEntry> AudioSystem::listDevices() {
 bool AudioSystem::start(int device, uint32_t rate) {
     std::lock_guard<std::mutex> lock(impl->mutex);
     if (impl->started) return impl->fail(AudioError::AlreadyStarted);
-    if (rate == 0) return impl->fail(AudioError::BadParameter);
     if (!impl->openDevice(device, rate)) return false;
     impl->started = true;
     impl->rate = rate;
@@ -592,8 +595,8 @@ bool AudioSystem::getInfo(AudioInfo& info) {
     uint32_t freeVoices = static_cast<uint32_t>(MaxSources - impl->sourceCount + impl->freeSources.size());
     info.freeVoices = impl->silent ? 0 : freeVoices;
     info.freePositionalVoices = info.freeVoices;
-    info.minRate = 8000;
-    info.maxRate = 192000;
+    info.minRate = MinOutputRate;
+    info.maxRate = MaxOutputRate;
     if (impl->device) {
         ALCint major = 0, minor = 0, refresh = 0;
         alcGetIntegerv(impl->device, ALC_MAJOR_VERSION, 1, &major);

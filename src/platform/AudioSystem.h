@@ -26,6 +26,7 @@ enum class AudioError : int {
     BadType = 19,
     BadParameter = 20,
     BadDevice = 23,
+    BadRate = 25,
     NotAvailable = 37,
     Decode = 38,
     FileFormat = 41,
@@ -128,7 +129,8 @@ public:
 
     // Index 0 "No sound", then the system's outputs; flags mark the default one and the open one.
     std::vector<AudioDeviceEntry> listDevices();
-    // Opens device -1 (default), 0 (silent) or 1.. (the list) with an output rate in Hz; false with lastError set.
+    // Opens device -1 (default), 0 (silent) or 1.. (the list) with an output rate in Hz (8000 to 192000; the silent
+    // device takes any); false with lastError set.
     bool start(int device, uint32_t rate);
     // Stops everything, frees all samples and streams and closes the output. Safe when not started.
     void shutdown();

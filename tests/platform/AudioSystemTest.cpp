@@ -69,6 +69,13 @@ TEST(AudioDevices, ListStartsWithNoSoundAndMarksTheOpenDevice) {
         EXPECT_EQ(audio.lastError(), AudioError::BadDevice) << bad;
     }
 
+    // Real outputs take rates from 8000 to 192000 Hz; the silent device takes any.
+    for (uint32_t rate : {0u, 7999u, 192001u}) {
+        EXPECT_FALSE(audio.start(AudioSystem::DefaultDevice, rate)) << rate;
+        EXPECT_EQ(audio.lastError(), AudioError::BadRate) << rate;
+    }
+    ASSERT_TRUE(audio.start(AudioSystem::NoSoundDevice, 0));
+    audio.shutdown();
     ASSERT_TRUE(audio.start(AudioSystem::NoSoundDevice, 22050));
     EXPECT_NE(audio.listDevices()[0].flags & platform::AudioDeviceOpen, 0u);
     EXPECT_FALSE(audio.start(AudioSystem::NoSoundDevice, 22050));

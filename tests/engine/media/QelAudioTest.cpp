@@ -70,22 +70,27 @@ TEST(QelAudio, SettingsGetDefaultsAndTheRateIsSavedAtTheEnd) {
     struct Case {
         const char* text;
         int frequency;
+        bool mutedBySetting;
         bool muted;
     } cases[] = {
-        {"", 22050, false},
-        {"[QelAudio]\r\nfrequency=44100\r\nchannels=8\r\n", 44100, false},
-        {"[QelAudio]\r\nbNoAudio=Yes\r\n", 22050, true},
+        {"", 22050, false, false},
+        {"[QelAudio]\r\nfrequency=44100\r\nchannels=8\r\n", 44100, false, false},
+        {"[QelAudio]\r\nbNoAudio=Yes\r\n", 22050, true, true},
+        // A rate no output takes mutes the sound rather than ending the program.
+        {"[QelAudio]\r\nfrequency=0\r\n", 0, false, true},
     };
     for (const Case& c : cases) {
         AudioEngine e(c.text);
         e.startAudio();
         EXPECT_EQ(e.audio->frequency, c.frequency) << c.text;
-        EXPECT_EQ(e.settings->getBool(u"QelAudio", u"bNoAudio"), c.muted) << c.text;
+        EXPECT_EQ(e.settings->getBool(u"QelAudio", u"bNoAudio"), c.mutedBySetting) << c.text;
         EXPECT_TRUE(e.settings->hasKey(u"QelAudio", u"channels")) << c.text;
-        if (c.muted) {
-            EXPECT_TRUE(e.audio->bNoAudio);
-        } else {
+        EXPECT_EQ(e.audio->bNoAudio, c.muted) << c.text;
+        if (!c.mutedBySetting) {
             EXPECT_TRUE(e.logHas("QelAudio::QelAudio(): Creating audio: " + std::to_string(c.frequency) + " Hz."));
+        }
+        if (c.muted && !c.mutedBySetting) {
+            EXPECT_TRUE(e.logHas("QelAudio::QelAudio(): ... failed with 'AUDIO_ERROR_FREQ'"));
         }
         // The front end changes the rate; it is saved for the next start.
         e.audio->frequency = 11025;
