@@ -41,7 +41,6 @@ void Language::initGerman() {
 }
 
 void Language::initItalian() {
-    storeKeysAsTexts(kLanguageItalian);  // until the Italian interface texts are written
     storeTables(kLanguageItalian, italianKeyNameTexts(), italianTexts());
 }
 
