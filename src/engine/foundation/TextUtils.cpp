@@ -10,7 +10,7 @@ constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::u16string_view kWhitespace = u" \t\r\n";
 constexpr std::u16string_view kFailed = u"<XXX>";
 
-// One parsed conversion specification.
+// One parsed conversion (flags, width, precision, length and type).
 struct Spec {
     std::string flags;   // any of "-+ #0"
     int width = -1;      // -1: none

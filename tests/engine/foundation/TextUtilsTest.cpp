@@ -54,7 +54,7 @@ TEST(Format, FailuresGiveXXX) {
         format(u"%d", 1.5),             // floating value for an integer
         format(u"%n", 1),               // never supported
         format(u"%y", 1),               // unknown conversion
-        format(u"trailing %"),          // cut-off specification
+        format(u"trailing %"),          // cut-off conversion
         format(u"%70000d", 1),          // width beyond the limit
         format(u"%.*f", 1000000, 1.0),  // precision beyond the limit
     };
