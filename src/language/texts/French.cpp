@@ -285,7 +285,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::HIGHSCORES, u"Meilleurs scores"},
     {TextId::OPTIONS, u"Options"},
     {TextId::OPTIONSDOTS, u"Options..."},
-    {TextId::WEBSITE, u"Rimo sur le web"},
+    {TextId::WEBSITE, u"Site web"},
     {TextId::WEBSITEHINT, u"Ouvre le site de Rimo dans votre navigateur et ferme le jeu"},
 
     // Options pages
@@ -514,7 +514,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::PLAYNEXTLEVEL, u"Niveau suivant"},
     {TextId::CONTINUELEVEL, u"Reprendre le niveau"},
     {TextId::RESTARTTITLE, u"Recommencer ici\u00A0?"},
-    {TextId::RESTARTCONFIRM, u"Votre partie en cours et son score seront perdus."},
+    {TextId::RESTARTCONFIRM, u"Votre partie en cours sera perdue."},
     {TextId::NEWWORLD, u"Nouvelle gare\u00A0!"},
     {TextId::NEWWORLDTEXT,
      u"Votre train est arrivé à\u00A0:|"
@@ -561,21 +561,31 @@ constexpr TextTableEntry kFrenchTexts[] = {
     // Tips shown by the bear before a level
     {TextId::TIP, u"Astuce"},
     {TextId::TIP1, u"Objet lancé dans la mauvaise case\u00A0?|Un clic droit dessus, et la pince|vous le ramène."},
-    {TextId::TIP2, u"Regardez les objets qui attendent|derrière le lanceur\u00A0: vous pouvez|prévoir vos prochains lancers."},
-    {TextId::TIP3, u"Un bonus n'attend qu'une dizaine de|secondes dans sa case. Attrapez-le|avant qu'il ne disparaisse\u00A0!"},
-    {TextId::TIP4, u"Chaque cinquième bon lancer d'affilée|rapporte des points en plus.|Une erreur remet le compte à zéro."},
-    {TextId::TIP5, u"Quand un train approche du tunnel,|le lanceur essaie de charger|la couleur qu'il vous faut le plus."},
+    {TextId::TIP2,
+     u"Regardez les objets qui attendent|derrière le lanceur\u00A0: vous pouvez|prévoir vos prochains lancers."},
+    {TextId::TIP3,
+     u"Un bonus n'attend qu'une dizaine de|secondes dans sa case. Attrapez-le|avant qu'il ne disparaisse\u00A0!"},
+    {TextId::TIP4,
+     u"Chaque cinquième bon lancer d'affilée|rapporte des points en plus.|Une erreur remet le compte à zéro."},
+    {TextId::TIP5,
+     u"Quand un train approche du tunnel,|le lanceur essaie de charger|la couleur qu'il vous faut le plus."},
     {TextId::TIP6,
      u"Quand deux parties d'un train se rejoignent|"
      u"et que les wagons en contact concordent,|"
      u"ils disparaissent ensemble\u00A0: réaction en chaîne\u00A0!"},
     {TextId::TIP7, u"Les réactions en chaîne rapportent des|étoiles. Cent étoiles vous donnent|une vie en plus."},
-    {TextId::TIP8, u"Des couleurs difficiles à distinguer\u00A0?|Activez «\u00A0Symboles de couleur\u00A0»|dans les options de jeu."},
-    {TextId::TIP9, u"Besoin d'une pause\u00A0? Cliquez sur «\u00A0Menu\u00A0»|dans le coin supérieur de l'écran|pour mettre le jeu en pause."},
+    {TextId::TIP8,
+     u"Des couleurs difficiles à distinguer\u00A0?|Activez «\u00A0Symboles de couleur\u00A0»|dans les options de jeu."},
+    {TextId::TIP9,
+     u"Besoin d'une pause\u00A0? Cliquez sur «\u00A0Menu\u00A0»|dans le coin supérieur de l'écran|pour mettre le jeu "
+     u"en pause."},
     {TextId::TIP10, u"Les objets qui sortent de l'écran|sont perdus, et votre série aussi.|Visez bien\u00A0!"},
     {TextId::TIP11, u"Vous pouvez quitter un niveau depuis le|menu pause et le reprendre plus tard|depuis la carte."},
-    {TextId::TIP12, u"Chaque note donne une médaille\u00A0:|bronze au-dessus de 70\u00A0%,|argent au-dessus de 80\u00A0%|et or au-dessus de 90\u00A0%."},
-    {TextId::TIP13, u"Pour une bonne note de vitesse,|gardez les trains en mouvement\u00A0:|remplissez les wagons au plus vite."},
+    {TextId::TIP12,
+     u"Chaque note donne une médaille\u00A0:|bronze au-dessus de 70\u00A0%,|argent au-dessus de 80\u00A0%|et or "
+     u"au-dessus de 90\u00A0%."},
+    {TextId::TIP13,
+     u"Pour une bonne note de vitesse,|gardez les trains en mouvement\u00A0:|remplissez les wagons au plus vite."},
     {TextId::TIP14, u"Chaque mauvais lancer fait baisser|votre note de précision.|Prenez le temps de viser\u00A0!"},
     {TextId::TIP15, u"Ramasser des bonus et gaspiller|peu de lancers vous vaut|une bonne note d'efficacité."},
     {TextId::TIP16, u"La musique accélère\u00A0?|Un train approche du tunnel.|Dépêchez-vous\u00A0!"},
