@@ -31,12 +31,10 @@ void Language::initEnglish() {
 }
 
 void Language::initFrench() {
-    storeKeysAsTexts(kLanguageFrench);  // until the French interface texts are written
     storeTables(kLanguageFrench, frenchKeyNameTexts(), frenchTexts());
 }
 
 void Language::initGerman() {
-    storeKeysAsTexts(kLanguageGerman);  // until the German interface texts are written
     storeTables(kLanguageGerman, germanKeyNameTexts(), germanTexts());
 }
 
