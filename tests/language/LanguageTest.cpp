@@ -7,6 +7,7 @@
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "language/Language.h"
+#include "language/TextTable.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -175,6 +176,61 @@ TEST_F(LanguageTest, ASecondLanguageReplacesTextsAndKeyNames) {
     language.setLanguage(4);
     EXPECT_EQ(text(TextId::LANGUAGEISOCODE), u"es");
     EXPECT_EQ(input.keyNames[84], u"DESCONOCIDO-84");
+}
+
+// One row per language: what switching to it must show. A null text is not pinned for that language.
+struct SwitchRow {
+    int language;
+    const char16_t* isoCode;
+    const char16_t* upKey;
+    const char16_t* spaceKey;
+    const char16_t* confirm;
+    TextTable (*texts)();
+};
+
+const SwitchRow kSwitchRows[] = {
+    {0, u"en", u"\x05", u"Space", u"Are you sure?", englishTexts},
+    {1, u"fr", u"HAUT", u"Espace", u"\u00CAtes-vous s\u00FBr\u00A0?", frenchTexts},
+    {2, u"de", u"HOCH", u"Leertaste", u"Bist du sicher?", germanTexts},
+    {3, u"it", u"SU", u"Spazio", nullptr, italianTexts},
+    {4, u"es", u"FLECHA ARRIBA", u"Espacio", nullptr, spanishTexts},
+};
+
+// Texts of several families that every written table gives in its own words.
+constexpr TextId kSampleTexts[] = {TextId::COUNTRYNONE, TextId::COUNTRYDE, TextId::NEXT,
+                                   TextId::QUIT,        TextId::PLAYERS,   TextId::TIP17};
+
+TEST_F(LanguageTest, SwitchingLanguagesChangesTextsAndKeyNamesTogether) {
+    for (const SwitchRow& row : kSwitchRows) {
+        SCOPED_TRACE(utf8(row.isoCode));
+        language.setLanguage(row.language);
+        EXPECT_EQ(text(TextId::LANGUAGEISOCODE), row.isoCode);
+        EXPECT_EQ(text(TextId::DIK_UP), row.upKey);
+        EXPECT_EQ(input.keyNames[0xC8], row.upKey);
+        EXPECT_EQ(input.keyNames[0x39], row.spaceKey);
+        if (row.confirm) {
+            EXPECT_EQ(text(TextId::CONFIRM), row.confirm);
+        }
+        if (row.texts().empty()) continue;  // interface texts not written yet for this language
+        for (TextId id : kSampleTexts) {
+            const std::u16string key = textIdKey(static_cast<int>(id));
+            const std::u16string shown = text(id);
+            EXPECT_FALSE(shown.empty()) << utf8(key);
+            EXPECT_NE(shown, key) << "a key stands in for the text";
+            if (row.language != kLanguageEnglish) {
+                EXPECT_NE(shown, language.texts[kLanguageEnglish][static_cast<int>(id)]) << utf8(shown);
+            }
+        }
+        // Only English draws icons in its captions; every language fills the level name in the same order.
+        const std::u16string next = text(TextId::NEXT);
+        EXPECT_EQ(next.find(u'\x0A') != std::u16string::npos, row.language == kLanguageEnglish) << utf8(next);
+        const std::u16string level = format(text(TextId::LEVELX), 2, 1);
+        const size_t world = level.find(u'2');
+        EXPECT_TRUE(world != std::u16string::npos && level.find(u'1', world) != std::u16string::npos) << utf8(level);
+    }
+    language.setLanguage(kLanguageEnglish);
+    EXPECT_EQ(text(TextId::NEXT), u"Next  \x0A");
+    EXPECT_EQ(input.keyNames[0x39], u"Space");
 }
 
 // The fatal path in a child process, its message captured from the error output.
