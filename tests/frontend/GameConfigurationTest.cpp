@@ -141,6 +141,10 @@ struct RangeCase {
     int32_t loaded;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ConfigRangeTest : public GameConfigurationTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(ConfigRangeTest, LoadedSettingsAreBroughtIntoRange) {
@@ -209,6 +213,10 @@ struct InsertCase {
     int32_t rank;
     std::vector<int32_t> scoresAfter;
 };
+
+void PrintTo(const InsertCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HighScoreInsertTest : public GameConfigurationTest, public ::testing::WithParamInterface<InsertCase> {};
 

@@ -85,6 +85,10 @@ struct ScoreCase {
     int32_t expected;
 };
 
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+    *os << c.start << " + " << c.points;
+}
+
 class ProfileScoreTest : public ProfileDataTest, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(ProfileScoreTest, AddsWithinZeroAndTheLargestScore) {

@@ -118,6 +118,10 @@ struct DeleteCase {
     uint32_t currentAfter;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProfileDeleteTest : public ProfileManagerTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(ProfileDeleteTest, ClosesTheGapAndKeepsTheCurrentIndexOnANamedSlot) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ inline const DamageCase kDamageCases[] = {
     {"FlippedByte", Damage::FlippedByte},   {"CutShort", Damage::CutShort},   {"Empty", Damage::Empty},
     {"OtherVersion", Damage::OtherVersion}, {"OtherSize", Damage::OtherSize},
 };
+
+inline void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UserDataTest : public ::testing::Test {
 protected:
