@@ -1,0 +1,153 @@
+// The built program as a user starts it: on the test display, with its user data in a temporary folder,
+// closed by the window manager's close request.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls condition every 20 ms until it holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// Starts the program by path with XDG_DATA_HOME set; returns its process id.
+pid_t startProgram(const std::string& path, const std::string& dataHome) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit status of the child (128 + signal when killed), or -1 when it did not end in time; a child
+// still running then is killed so that the test never blocks.
+int waitForExit(pid_t pid, std::chrono::seconds limit) {
+    int status = 0;
+    bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// The top-level window whose _NET_WM_PID is pid; 0 when there is none.
+Window findWindowOf(Display* display, pid_t pid) {
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = XDefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success && data) {
+            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user closes a window.
+void sendDeleteWindow(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+std::vector<std::string> logTexts(const std::string& path) {
+    std::string all = testsupport::readFileText(path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        std::string line = all.substr(start, end - start);
+        lines.push_back(line.substr(line.find('\t') + 1));
+    }
+    return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "the X display cannot be opened";
+
+    // A name of its own, so that copies started by other test runs on this machine do not count as
+    // running instances of this one. The program still finds its edition settings beside the real file.
+    testsupport::TempDir dataHome;
+    testsupport::TempDir bin;
+    std::string program = bin.file("rimo-test-" + std::to_string(getpid()));
+    ASSERT_EQ(symlink(testsupport::buildPath("rimo").c_str(), program.c_str()), 0);
+    std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
+    std::string logPath = folder + "Vivadevi.log";
+
+    pid_t first = startProgram(program, dataHome.path());
+    bool entered = waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
+                           std::chrono::seconds(30));
+    if (!entered) kill(first, SIGKILL);
+    ASSERT_TRUE(entered);
+
+    // A second copy under the same name ends at once, silently.
+    pid_t second = startProgram(program, dataHome.path());
+    EXPECT_EQ(waitForExit(second, std::chrono::seconds(20)), 0);
+    auto lines = logTexts(logPath);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "createQEL(): Entering game loop."), 1) << "log not rewritten";
+
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, first)) != 0; }, std::chrono::seconds(10)));
+    sendDeleteWindow(display, window);
+    EXPECT_EQ(waitForExit(first, std::chrono::seconds(30)), 0);
+    XCloseDisplay(display);
+
+    lines = logTexts(logPath);
+    EXPECT_TRUE(contains(lines, "deleteQEL(): QEL shutting down..."));
+    EXPECT_TRUE(contains(lines, "Qel::~Qel(): 14..."));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
+    std::string settings = testsupport::readFileText(folder + "Vivadevi.cfg");
+    for (const char* line : {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!",
+                             "debugLevel=0", "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No",
+                             "bEnableDelayedLoad=Yes"})
+        EXPECT_NE(settings.find(std::string(line) + "\r\n"), std::string::npos) << line;
+}
+
+}  // namespace
