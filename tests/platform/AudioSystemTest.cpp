@@ -139,6 +139,27 @@ TEST_F(AudioTest, DamagedOrEmptyBytesAreRefused) {
     EXPECT_EQ(audio.lastError(), AudioError::BadParameter);
 }
 
+TEST_F(AudioTest, AFileCutShortGivesWhatItHoldsOrFailsCleanly) {
+    std::vector<uint8_t> full = testsupport::makeOggTone(440, 1.0);
+    for (size_t keep : {full.size() / 2, full.size() - 7}) {
+        std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
+        SampleHandle s = audio.loadSample(cut.data(), cut.size(), 1, 0);
+        if (s) {
+            platform::SampleInfo info;
+            ASSERT_TRUE(audio.getSampleInfo(s, info));
+            EXPECT_LT(info.lengthBytes, 44100u) << keep;
+        } else {
+            EXPECT_NE(audio.lastError(), AudioError::Ok) << keep;
+        }
+        // A stream of it plays until its data runs out.
+        ChannelHandle st = audio.createStream(cut.data(), cut.size(), 0);
+        if (st) {
+            ASSERT_TRUE(audio.play(st, true));
+            EXPECT_TRUE(audio.setPositionBytes(st, 0));
+        }
+    }
+}
+
 TEST_F(AudioTest, AVoiceIsTakenOverOnlyWhenAPlayStarts) {
     SampleHandle s = load(2.0, 2);
     ASSERT_TRUE(s);
