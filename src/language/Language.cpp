@@ -43,7 +43,6 @@ void Language::initItalian() {
 }
 
 void Language::initSpanish() {
-    storeKeysAsTexts(kLanguageSpanish);  // until the Spanish interface texts are written
     storeTables(kLanguageSpanish, spanishKeyNameTexts(), spanishTexts());
 }
 
