@@ -1,0 +1,508 @@
+// The graphics device over OpenGL: a fixed-function context on the program's window that renders into an
+// offscreen framebuffer of exactly the back buffer's size and copies it to the window at present, so the
+// back buffer keeps the size the engine chose whatever size the window system gives the window.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/GpuDevice.h"
+
+namespace platform {
+
+namespace {
+
+// Entry points beyond OpenGL 1.1, fetched from the driver once a context exists.
+struct GlExtensions {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+    PFNGLGENBUFFERSPROC genBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC bufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC bufferSubData = nullptr;
+
+    template <typename T>
+    static bool load(T& target, const char* name) {
+        target = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+        return target != nullptr;
+    }
+    bool loadAll() {
+        bool ok = true;
+        ok &= load(genFramebuffers, "glGenFramebuffers");
+        ok &= load(deleteFramebuffers, "glDeleteFramebuffers");
+        ok &= load(bindFramebuffer, "glBindFramebuffer");
+        ok &= load(framebufferTexture2D, "glFramebufferTexture2D");
+        ok &= load(checkFramebufferStatus, "glCheckFramebufferStatus");
+        ok &= load(blitFramebuffer, "glBlitFramebuffer");
+        ok &= load(genBuffers, "glGenBuffers");
+        ok &= load(deleteBuffers, "glDeleteBuffers");
+        ok &= load(bindBuffer, "glBindBuffer");
+        ok &= load(bufferData, "glBufferData");
+        ok &= load(bufferSubData, "glBufferSubData");
+        return ok;
+    }
+};
+
+int32_t formatOf(uint32_t sdlFormat) {
+    switch (sdlFormat) {
+        case SDL_PIXELFORMAT_RGB888:
+            return kGpuFormatX8R8G8B8;
+        case SDL_PIXELFORMAT_ARGB8888:
+            return kGpuFormatA8R8G8B8;
+        case SDL_PIXELFORMAT_RGB565:
+            return kGpuFormatR5G6B5;
+        case SDL_PIXELFORMAT_RGB555:
+            return kGpuFormatX1R5G5B5;
+        default:
+            return kGpuFormatUnknown;
+    }
+}
+
+GLenum blendOf(GpuBlend blend) {
+    static constexpr std::array<GLenum, 4> table{GL_ZERO, GL_ONE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+    return table[static_cast<size_t>(blend)];
+}
+
+GLenum compareOf(GpuCompare compare) {
+    static constexpr std::array<GLenum, 8> table{GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return table[static_cast<size_t>(compare)];
+}
+
+GLenum sourceOf(GpuTextureArg arg) {
+    static constexpr std::array<GLenum, 3> table{GL_TEXTURE, GL_CONSTANT, GL_PRIMARY_COLOR};
+    return table[static_cast<size_t>(arg)];
+}
+
+GLenum primitiveOf(GpuPrimitive type) {
+    static constexpr std::array<GLenum, 6> table{GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
+                                                 GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+    return table[static_cast<size_t>(type)];
+}
+
+int32_t vertexCountOf(GpuPrimitive type, int32_t primitives) {
+    switch (type) {
+        case GpuPrimitive::PointList:
+            return primitives;
+        case GpuPrimitive::LineList:
+            return primitives * 2;
+        case GpuPrimitive::LineStrip:
+            return primitives + 1;
+        case GpuPrimitive::TriangleList:
+            return primitives * 3;
+        default:
+            return primitives + 2;  // strips and fans
+    }
+}
+
+// Sets one texture-combiner channel (colour or alpha) of stage 0 to the operation and its arguments.
+void setCombiner(bool alpha, GpuTextureOp op, GpuTextureArg arg1, GpuTextureArg arg2) {
+    GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+    GLenum source0 = alpha ? GL_SOURCE0_ALPHA : GL_SOURCE0_RGB;
+    GLenum source1 = alpha ? GL_SOURCE1_ALPHA : GL_SOURCE1_RGB;
+    GLenum operand = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, operand);
+    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, operand);
+    switch (op) {
+        case GpuTextureOp::Modulate:
+            glTexEnvi(GL_TEXTURE_ENV, combine, GL_MODULATE);
+            glTexEnvi(GL_TEXTURE_ENV, source0, sourceOf(arg1));
+            glTexEnvi(GL_TEXTURE_ENV, source1, sourceOf(arg2));
+            break;
+        case GpuTextureOp::SelectArg1:
+        case GpuTextureOp::SelectArg2:
+            glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
+            glTexEnvi(GL_TEXTURE_ENV, source0, sourceOf(op == GpuTextureOp::SelectArg1 ? arg1 : arg2));
+            break;
+        case GpuTextureOp::Disable:
+            glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
+            glTexEnvi(GL_TEXTURE_ENV, source0, GL_PRIMARY_COLOR);
+            break;
+    }
+}
+
+class OpenGLDevice : public GpuDevice {
+public:
+    explicit OpenGLDevice(SDL_Window* programWindow) : window(programWindow) {}
+    ~OpenGLDevice() override;
+
+    bool startVideo() {
+        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return videoStarted;
+    }
+
+    std::vector<GpuDisplayMode> displayModes(int32_t format) override;
+    bool desktopMode(GpuDisplayMode& mode) override;
+    bool workArea(GpuScreenRect& area) override;
+    bool openAdapter(GpuAdapterInfo& info) override;
+    bool create(const GpuPresentParams& params) override;
+    bool reset(const GpuPresentParams& params) override;
+    void placeWindow(const GpuWindowPlacement& placement) override;
+    bool present() override;
+    GpuDeviceState state() override { return simulatedState; }
+    void simulateState(GpuDeviceState state) override { simulatedState = state; }
+    bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue) override {
+        return SDL_SetWindowGammaRamp(window, red, green, blue) == 0;
+    }
+    void setViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void clear(uint32_t color) override;
+    void setRenderState(const GpuRenderState& state) override;
+    void setTransform(GpuTransform which, const float* matrix16) override;
+    bool readBackBuffer(std::vector<uint8_t>& pixels) override;
+    GpuTexture createTexture(int32_t width, int32_t height) override;
+    void updateTexture(GpuTexture texture, int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels,
+                       int32_t pitch) override;
+    void destroyTexture(GpuTexture texture) override;
+    void bindTexture(GpuTexture texture) override;
+    GpuVertexBuffer createVertexBuffer(int32_t vertexCount) override;
+    void writeVertexBuffer(GpuVertexBuffer buffer, const GpuVertex* vertices, int32_t count) override;
+    void destroyVertexBuffer(GpuVertexBuffer buffer) override;
+    void drawPrimitive(GpuVertexBuffer buffer, GpuPrimitive type, int32_t first, int32_t primitiveCount) override;
+
+private:
+    bool makeBackBuffer(int32_t width, int32_t height);
+    void releaseBackBuffer();
+    void applySamplerState();
+    void applyModelView();
+
+    SDL_Window* window;
+    bool videoStarted = false;
+    SDL_GLContext context = nullptr;
+    GlExtensions gl;
+    GLuint framebuffer = 0;
+    GLuint colorTexture = 0;
+    int32_t backWidth = 0;
+    int32_t backHeight = 0;
+    std::array<GLint, 4> viewport{};  // in OpenGL's bottom-left coordinates
+    GpuRenderState renderState;
+    GpuTexture boundTexture = 0;
+    std::array<float, 16> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::array<float, 16> view = world;
+    GpuDeviceState simulatedState = GpuDeviceState::Ok;
+};
+
+OpenGLDevice::~OpenGLDevice() {
+    if (context) {
+        SDL_GL_MakeCurrent(window, context);
+        releaseBackBuffer();
+        SDL_GL_DeleteContext(context);
+    }
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::vector<GpuDisplayMode> OpenGLDevice::displayModes(int32_t format) {
+    std::vector<GpuDisplayMode> modes;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0 || formatOf(mode.format) != format) continue;
+        modes.push_back({mode.w, mode.h, mode.refresh_rate, format});
+    }
+    return modes;
+}
+
+bool OpenGLDevice::desktopMode(GpuDisplayMode& mode) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+    mode = {desktop.w, desktop.h, desktop.refresh_rate, formatOf(desktop.format)};
+    return true;
+}
+
+bool OpenGLDevice::workArea(GpuScreenRect& area) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return false;
+    area = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return true;
+}
+
+bool OpenGLDevice::openAdapter(GpuAdapterInfo& info) {
+    if (!window) return false;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    if (!context) context = SDL_GL_CreateContext(window);
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !gl.loadAll()) return false;
+    auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    info.vendor = text(GL_VENDOR);
+    info.renderer = text(GL_RENDERER);
+    info.version = text(GL_VERSION);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    info.maxTextureSize = maxSize;
+    // OpenGL always transforms vertices in the driver; there is no separate software path to choose.
+    info.hardwareTransform = true;
+    info.availableTextureMemory = 0;
+    if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info")) {
+        GLint kilobytes = 0;
+        glGetIntegerv(0x9049, &kilobytes);  // current available video memory, in KiB
+        info.availableTextureMemory = static_cast<uint64_t>(kilobytes) * 1024u;
+    }
+    return true;
+}
+
+bool OpenGLDevice::makeBackBuffer(int32_t width, int32_t height) {
+    releaseBackBuffer();
+    glGenTextures(1, &colorTexture);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boundTexture = 0;
+    gl.genFramebuffers(1, &framebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        releaseBackBuffer();
+        return false;
+    }
+    backWidth = width;
+    backHeight = height;
+    setViewport(0, 0, width, height);
+    return true;
+}
+
+void OpenGLDevice::releaseBackBuffer() {
+    if (framebuffer) {
+        gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.deleteFramebuffers(1, &framebuffer);
+        framebuffer = 0;
+    }
+    if (colorTexture) {
+        glDeleteTextures(1, &colorTexture);
+        colorTexture = 0;
+    }
+}
+
+bool OpenGLDevice::create(const GpuPresentParams& params) {
+    if (!context || params.backBufferWidth <= 0 || params.backBufferHeight <= 0) return false;
+    if (!makeBackBuffer(params.backBufferWidth, params.backBufferHeight)) return false;
+    SDL_GL_SetSwapInterval(params.swapInterval);  // not every driver lets the program choose
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    setRenderState(renderState);
+    return true;
+}
+
+bool OpenGLDevice::reset(const GpuPresentParams& params) {
+    if (simulatedState == GpuDeviceState::Lost) return false;
+    if (!create(params)) return false;
+    simulatedState = GpuDeviceState::Ok;
+    return true;
+}
+
+void OpenGLDevice::placeWindow(const GpuWindowPlacement& placement) {
+    if (placement.fullScreen) {
+        SDL_DisplayMode mode{0, placement.clientWidth, placement.clientHeight, 0, nullptr};
+        SDL_SetWindowDisplayMode(window, &mode);
+        SDL_SetWindowSize(window, placement.clientWidth, placement.clientHeight);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_RestoreWindow(window);
+        SDL_SetWindowSize(window, placement.clientWidth, placement.clientHeight);
+        SDL_SetWindowPosition(window, placement.x, placement.y);
+    }
+    SDL_ShowWindow(window);
+}
+
+bool OpenGLDevice::present() {
+    if (!framebuffer || simulatedState != GpuDeviceState::Ok) return false;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A window the window system sized differently gets the picture stretched, as the display would.
+    bool sameSize = width == backWidth && height == backHeight;
+    gl.blitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                       sameSize ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void OpenGLDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    // The engine counts rows from the top; OpenGL from the bottom.
+    viewport = {x, backHeight - y - height, width, height};
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void OpenGLDevice::clear(uint32_t color) {
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glEnable(GL_SCISSOR_TEST);
+    auto channel = [color](int shift) { return static_cast<float>((color >> shift) & 0xFFu) / 255.0f; };
+    glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void OpenGLDevice::setRenderState(const GpuRenderState& state) {
+    renderState = state;
+    if (state.alphaBlend)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    glBlendFunc(blendOf(state.srcBlend), blendOf(state.destBlend));
+    if (state.alphaTest)
+        glEnable(GL_ALPHA_TEST);
+    else
+        glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(compareOf(state.alphaFunc), static_cast<float>(state.alphaRef) / 255.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    setCombiner(false, state.colorOp, state.colorArg1, state.colorArg2);
+    setCombiner(true, state.alphaOp, state.alphaArg1, state.alphaArg2);
+    uint32_t f = state.textureFactor;
+    GLfloat factor[4] = {static_cast<float>((f >> 16) & 0xFFu) / 255.0f, static_cast<float>((f >> 8) & 0xFFu) / 255.0f,
+                         static_cast<float>(f & 0xFFu) / 255.0f, static_cast<float>(f >> 24) / 255.0f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+    applySamplerState();
+}
+
+// Wrapping and filtering belong to the texture object in OpenGL; they follow the bound texture.
+void OpenGLDevice::applySamplerState() {
+    if (!boundTexture) return;
+    GLint filter = renderState.filter == GpuFilter::Linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, renderState.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, renderState.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+void OpenGLDevice::applyModelView() {
+    // Row-vector matrices stored row after row read as OpenGL's column-major transposes, so the engine's
+    // world x view becomes view^T x world^T.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(view.data());
+    glMultMatrixf(world.data());
+}
+
+void OpenGLDevice::setTransform(GpuTransform which, const float* matrix16) {
+    if (which == GpuTransform::Projection) {
+        // The engine's depth range is 0 to 1; OpenGL's -1 to 1: z' = 2z - w keeps the same clipping.
+        static constexpr GLfloat depthFix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(depthFix);
+        glMultMatrixf(matrix16);
+        return;
+    }
+    std::memcpy(which == GpuTransform::World ? world.data() : view.data(), matrix16, sizeof(float) * 16);
+    applyModelView();
+}
+
+bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
+    if (!framebuffer) return false;
+    size_t rowBytes = static_cast<size_t>(backWidth) * 4;
+    std::vector<uint8_t> bottomUp(rowBytes * backHeight);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, backWidth, backHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    pixels.resize(bottomUp.size());
+    for (int32_t row = 0; row < backHeight; ++row)
+        std::memcpy(&pixels[row * rowBytes], &bottomUp[(backHeight - 1 - row) * rowBytes], rowBytes);
+    return true;
+}
+
+GpuTexture OpenGLDevice::createTexture(int32_t width, int32_t height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    bool failed = glGetError() != GL_NO_ERROR;
+    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    if (failed) {
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+void OpenGLDevice::updateTexture(GpuTexture texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 const uint8_t* pixels, int32_t pitch) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, boundTexture);
+}
+
+void OpenGLDevice::destroyTexture(GpuTexture texture) {
+    if (texture == boundTexture) bindTexture(0);
+    glDeleteTextures(1, &texture);
+}
+
+void OpenGLDevice::bindTexture(GpuTexture texture) {
+    boundTexture = texture;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (texture)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+    applySamplerState();
+}
+
+GpuVertexBuffer OpenGLDevice::createVertexBuffer(int32_t vertexCount) {
+    GLuint buffer = 0;
+    gl.genBuffers(1, &buffer);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * sizeof(GpuVertex), nullptr, GL_DYNAMIC_DRAW);
+    bool failed = glGetError() != GL_NO_ERROR;
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    if (failed) {
+        gl.deleteBuffers(1, &buffer);
+        return 0;
+    }
+    return buffer;
+}
+
+void OpenGLDevice::writeVertexBuffer(GpuVertexBuffer buffer, const GpuVertex* vertices, int32_t count) {
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.bufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * sizeof(GpuVertex), vertices);
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OpenGLDevice::destroyVertexBuffer(GpuVertexBuffer buffer) {
+    gl.deleteBuffers(1, &buffer);
+}
+
+void OpenGLDevice::drawPrimitive(GpuVertexBuffer buffer, GpuPrimitive type, int32_t first, int32_t primitiveCount) {
+    if (primitiveCount <= 0) return;
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
+    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+    glDrawArrays(primitiveOf(type), first, vertexCountOf(type, primitiveCount));
+    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<GpuDevice> createOpenGLDevice(SDL_Window* window) {
+    auto device = std::make_unique<OpenGLDevice>(window);
+    if (!device->startVideo()) return nullptr;
+    return device;
+}
+
+}  // namespace platform
