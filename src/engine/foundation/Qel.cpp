@@ -79,6 +79,9 @@ void Qel::readEditionSettings() {
     bHoliday = edition.getBool(u"Edition", u"bHoliday");
     ditherDepth = edition.getInt(u"Graphics", u"ditherDepth");
     hq2x = edition.getInt(u"Graphics", u"hq2x");
+    // The high-score signing value ties entries to this edition; an integrity tag, not a secret, and
+    // it is kept out of the log.
+    highScoreSigningKey = uint32_t(edition.getInt(u"Edition", u"highScoreSigningKey"));
     languageMask = edition.getString(u"Language", u"languageMask");
     pFileManager->bForceDisk = false;
     pLogger->log(u"HQ2X: %d", hq2x);

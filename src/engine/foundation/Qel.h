@@ -97,6 +97,8 @@ public:
     bool bHoliday = false;
     int32_t ditherDepth = 0;
     int32_t hq2x = 0;
+    // Signs the local high-score entries; an integrity tag, not a secret. Never logged.
+    uint32_t highScoreSigningKey = 0;
     bool bEnableDelayedLoad = false;
     bool bWindowActive = true;
     bool bFreezeRequested = false;  // served at the end of the frame

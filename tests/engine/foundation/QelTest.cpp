@@ -27,6 +27,15 @@ protected:
     testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dir.path()};
 };
 
+TEST_F(QelTest, HighScoreSigningKeyComesFromTheEditionSettingsAndStaysOutOfTheLog) {
+    auto engine = std::make_unique<Qel>(nullptr);
+    EXPECT_EQ(engine->highScoreSigningKey, 729683222u);
+    engine.reset();
+    std::string text = testsupport::readFileText(userFolder() + "Vivadevi.log");
+    for (const char* form : {"729683222", "2b7e1516", "2B7E1516"})
+        EXPECT_EQ(text.find(form), std::string::npos) << form;
+}
+
 TEST_F(QelTest, FirstStartReadsBothSettingsFilesAndExitWritesTheDefaults) {
     auto engine = std::make_unique<Qel>(nullptr);
     EXPECT_EQ(qel, engine.get());
