@@ -1,0 +1,71 @@
+#include "engine/media/MediaHooks.h"
+
+#include "engine/foundation/Qel.h"
+#include "engine/media/PointerTracker.h"
+#include "engine/media/QelInput.h"
+#include "engine/media/WindowInput.h"
+
+void MediaHooks::createService(Qel& engine, QelService service) {
+    switch (service) {
+        case QelService::PointerTracker: engine.pPointerTracker = new PointerTracker(); break;
+        case QelService::Input: engine.pQelInput = new QelInput(); break;
+        case QelService::Graphics:
+            // The pointer starts centred once the virtual screen exists.
+            if (engine.pQelInput) engine.pQelInput->initPointer();
+            break;
+        default: break;
+    }
+}
+
+void MediaHooks::destroyService(Qel& engine, QelService service) {
+    switch (service) {
+        case QelService::PointerTracker:
+            delete engine.pPointerTracker;
+            engine.pPointerTracker = nullptr;
+            break;
+        case QelService::Input:
+            delete engine.pQelInput;
+            engine.pQelInput = nullptr;
+            break;
+        default: break;
+    }
+}
+
+void MediaHooks::onQELmodeChange(QelService service, int32_t oldMode, int32_t newMode) {
+    if (service == QelService::Input && qel && qel->pQelInput) qel->pQelInput->onQELmodeChange(oldMode, newMode);
+}
+
+void MediaHooks::updateInput() {
+    if (qel && qel->pQelInput) qel->pQelInput->update();
+}
+
+void MediaHooks::updatePointerTracker(QelBase* root) {
+    if (qel && qel->pPointerTracker) qel->pPointerTracker->update(root);
+}
+
+void MediaHooks::clearTypedChar() {
+    if (qel && qel->pQelInput) qel->pQelInput->typedChar = 0;
+}
+
+bool MediaHooks::isKeyHeld(int32_t scanCode) {
+    if (!qel || !qel->pQelInput || scanCode < 0 || scanCode >= QelInput::kKeyCount) return false;
+    return (qel->pQelInput->keyState[scanCode] & 0x80) != 0;
+}
+
+void MediaHooks::onWindowInput(const platform::WindowEvent& event, int32_t) {
+    QelInput* input = qel ? qel->pQelInput : nullptr;
+    if (!input) return;
+    using Event = platform::WindowEvent;
+    const int32_t tag = static_cast<int32_t>(event.touchId);
+    switch (event.type) {
+        case Event::MouseDown: WMhooks::mouseButtonDown(event.x, event.y, event.button); break;
+        case Event::MouseUp: WMhooks::mouseButtonUp(event.x, event.y, event.button); break;
+        case Event::MouseMove: WMhooks::mouseMoved(event.x, event.y); break;
+        case Event::MouseWheel: input->onMouseWheel(event.delta); break;
+        case Event::TouchDown: WMhooks::touchDown(tag, event.x, event.y); break;
+        case Event::TouchMove: WMhooks::touchMoved(tag, event.x, event.y); break;
+        case Event::TouchUp: WMhooks::touchUp(tag, event.x, event.y); break;
+        case Event::Character: input->typedChar = event.character; break;
+        default: break;
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The engine's reach into the media services: creates, ticks, tells and destroys them for the engine main
+// object and hands them the window's input events. The program installs one before the first engine starts.
+#include "engine/foundation/QelHooks.h"
+
+class MediaHooks : public QelHooks {
+public:
+    void createService(Qel& engine, QelService service) override;
+    void destroyService(Qel& engine, QelService service) override;
+    void onQELmodeChange(QelService service, int32_t oldMode, int32_t newMode) override;
+    void updateInput() override;
+    void updatePointerTracker(QelBase* root) override;
+    void clearTypedChar() override;
+    // Reads the input service's key array; false while there is none.
+    bool isKeyHeld(int32_t scanCode) override;
+    // Mouse, wheel, touch and character events go to the input service and its touch points.
+    void onWindowInput(const platform::WindowEvent& event, int32_t comingFrame) override;
+};
