@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/KeyboardDevice.h"
+
 namespace platform {
 
 namespace {
@@ -87,9 +89,11 @@ bool Window::translate(const void* raw, WindowEvent& event) {
                 event.type = WindowEvent::Close;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 foreground = true;
+                KeyboardDevice::system().setFocus(true);
                 event.type = WindowEvent::FocusGained;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 foreground = false;
+                KeyboardDevice::system().setFocus(false);
                 event.type = WindowEvent::FocusLost;
             }
             return event.type != WindowEvent::None;
@@ -122,8 +126,12 @@ bool Window::translate(const void* raw, WindowEvent& event) {
                                                     : WindowEvent::TouchMove;
             event.x = static_cast<int32_t>(e.tfinger.x * static_cast<float>(width));
             event.y = static_cast<int32_t>(e.tfinger.y * static_cast<float>(height));
-            event.touchId = static_cast<int64_t>(e.tfinger.fingerId);
-            return true;
+            // Small ids from 1 up: the engine keeps 0 for the mouse and -1 for ended contacts. A move or
+            // lift of a contact whose start was never seen has no id and is dropped.
+            event.touchId = e.type == SDL_FINGERDOWN ? fingerIds.begin(e.tfinger.fingerId)
+                            : e.type == SDL_FINGERUP ? fingerIds.end(e.tfinger.fingerId)
+                                                     : fingerIds.find(e.tfinger.fingerId);
+            return event.touchId != 0;
         default:
             return translateKeyOrText(raw, event);
     }
@@ -131,6 +139,9 @@ bool Window::translate(const void* raw, WindowEvent& event) {
 
 bool Window::translateKeyOrText(const void* raw, WindowEvent& event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    // Every key goes into the keyboard's state array, which the input service reads each frame.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        KeyboardDevice::system().pushScancode(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
     if (e.type == SDL_KEYDOWN) {
         // Enter and Backspace type no text of their own; the engine takes them as characters 13 and 8.
         SDL_Keycode key = e.key.keysym.sym;

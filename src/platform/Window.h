@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/FingerIds.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -29,7 +31,7 @@ struct WindowEvent {
     int32_t y = 0;
     int32_t button = 0;
     int32_t delta = 0;
-    int64_t touchId = 0;    // stable for the life of one contact
+    int64_t touchId = 0;    // 1 up, the smallest free when the contact starts, kept for its life
     char16_t character = 0;
 };
 
@@ -60,6 +62,7 @@ private:
     SDL_Window* window;
     bool foreground = true;
     std::u16string pendingText;  // units of a text input not handed out yet
+    FingerIds fingerIds;         // open touch contacts and their small ids
 };
 
 }  // namespace platform

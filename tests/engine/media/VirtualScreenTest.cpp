@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "engine/media/VirtualScreen.h"
+
+namespace {
+
+struct MappingCase {
+    Vector3 window;
+    Vector3 point;
+};
+
+TEST(VirtualScreenTest, WindowPixelsMapOntoThePictureWithYUp) {
+    // An 800 x 480 picture letterboxed into a 1000 x 560 client area: left 100, top 40, bottom 520, right 900.
+    VirtualScreen screen;
+    screen.viewport = IntRect{100, 40, 520, 900};
+    const MappingCase cases[] = {
+        {{100, 520, 0}, {0, 0, 0}},       {{900, 40, 0}, {800, 480, 0}},  {{500, 280, 7}, {400, 240, 7}},
+        {{0, 560, 0}, {0, 0, 0}},         {{1000, 0, -3}, {800, 480, -3}},  // bars: the nearest edge
+        {{300, 400, 0}, {200, 120, 0}},
+    };
+    for (const MappingCase& c : cases) {
+        EXPECT_EQ(windowToVirtual(screen, c.window), c.point) << c.window.x << "," << c.window.y;
+        if (c.window.x >= 100 && c.window.x <= 900 && c.window.y >= 40 && c.window.y <= 520) {
+            EXPECT_EQ(virtualToWindow(screen, c.point), c.window);
+        }
+    }
+    EXPECT_EQ(virtualToWindow(screen, {-10, 900, 0}), Vector3(100, 40, 0));  // clamped to the picture
+}
+
+TEST(VirtualScreenTest, AnEmptyPictureGivesZeroOnThatAxis) {
+    VirtualScreen screen;
+    screen.viewport = IntRect{50, 0, 480, 50};
+    EXPECT_EQ(windowToVirtual(screen, {70, 0, 0}), Vector3(0, 480, 0));
+}
+
+TEST(VirtualScreenTest, WithoutAGraphicsDeviceThePictureIsTheTopLeft800By480) {
+    VirtualScreen screen = currentVirtualScreen();
+    EXPECT_EQ(screen.width, 800.0f);
+    EXPECT_EQ(screen.height, 480.0f);
+    EXPECT_EQ(windowToVirtual(screen, {0, 0, 0}), Vector3(0, 480, 0));
+}
+
+}  // namespace
