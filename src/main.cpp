@@ -7,7 +7,9 @@
 
 namespace {
 
-std::unique_ptr<QelApplication> createApplication() { return std::make_unique<Global>(); }
+std::unique_ptr<QelApplication> createApplication() {
+    return std::make_unique<Global>();
+}
 
 // The engine reaches the media services through these for the whole run.
 MediaHooks mediaHooks;

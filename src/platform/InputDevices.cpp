@@ -33,8 +33,7 @@ public:
         const int hats = std::min<int>(SDL_JoystickNumHats(joystick), 4);
         for (int i = 0; i < 4; ++i) state.rgdwPOV[i] = i < hats ? povFromHat(SDL_JoystickGetHat(joystick, i)) : -1;
         const int buttons = std::min<int>(SDL_JoystickNumButtons(joystick), 32);
-        for (int i = 0; i < 32; ++i)
-            state.rgbButtons[i] = i < buttons && SDL_JoystickGetButton(joystick, i) ? 0x80 : 0;
+        for (int i = 0; i < 32; ++i) state.rgbButtons[i] = i < buttons && SDL_JoystickGetButton(joystick, i) ? 0x80 : 0;
         return true;
     }
 

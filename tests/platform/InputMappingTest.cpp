@@ -21,15 +21,15 @@ struct ScancodeCase {
 };
 
 const ScancodeCase kScancodeCases[] = {
-    {4, 0x1E, "A"},           {29, 0x2C, "Z"},          {30, 0x02, "1"},         {39, 0x0B, "0"},
-    {40, 0x1C, "Enter"},      {41, 0x01, "Escape"},     {42, 0x0E, "Backspace"}, {43, 0x0F, "Tab"},
-    {44, 0x39, "Space"},      {58, 0x3B, "F1"},         {66, 0x43, "F9"},        {67, 0x44, "F10"},
-    {68, 0x57, "F11"},        {69, 0x58, "F12"},        {70, 0xB7, "PrintScr"},  {72, 0xC5, "Pause"},
-    {79, 0xCD, "Right"},      {80, 0xCB, "Left"},       {81, 0xD0, "Down"},      {82, 0xC8, "Up"},
-    {88, 0x9C, "KP Enter"},   {98, 0x52, "KP 0"},       {84, 0xB5, "KP /"},      {100, 0x56, "Non-US \\"},
-    {224, 0x1D, "LCtrl"},     {225, 0x2A, "LShift"},    {226, 0x38, "LAlt"},     {227, 0xDB, "LGui"},
-    {228, 0x9D, "RCtrl"},     {229, 0x36, "RShift"},    {230, 0xB8, "RAlt"},     {231, 0xDC, "RGui"},
-    {0, 0, "unknown"},        {1, 0, "unused"},         {-5, 0, "negative"},     {100000, 0, "out of range"},
+    {4, 0x1E, "A"},         {29, 0x2C, "Z"},       {30, 0x02, "1"},         {39, 0x0B, "0"},
+    {40, 0x1C, "Enter"},    {41, 0x01, "Escape"},  {42, 0x0E, "Backspace"}, {43, 0x0F, "Tab"},
+    {44, 0x39, "Space"},    {58, 0x3B, "F1"},      {66, 0x43, "F9"},        {67, 0x44, "F10"},
+    {68, 0x57, "F11"},      {69, 0x58, "F12"},     {70, 0xB7, "PrintScr"},  {72, 0xC5, "Pause"},
+    {79, 0xCD, "Right"},    {80, 0xCB, "Left"},    {81, 0xD0, "Down"},      {82, 0xC8, "Up"},
+    {88, 0x9C, "KP Enter"}, {98, 0x52, "KP 0"},    {84, 0xB5, "KP /"},      {100, 0x56, "Non-US \\"},
+    {224, 0x1D, "LCtrl"},   {225, 0x2A, "LShift"}, {226, 0x38, "LAlt"},     {227, 0xDB, "LGui"},
+    {228, 0x9D, "RCtrl"},   {229, 0x36, "RShift"}, {230, 0xB8, "RAlt"},     {231, 0xDC, "RGui"},
+    {0, 0, "unknown"},      {1, 0, "unused"},      {-5, 0, "negative"},     {100000, 0, "out of range"},
 };
 
 TEST(InputMappingTest, ScancodesMapOntoKeyboardKeyCodes) {
@@ -56,8 +56,8 @@ TEST(InputMappingTest, DistinctKeysGetDistinctCodes) {
 
 TEST(InputMappingTest, HatPositionsBecomePointOfViewAngles) {
     // SDL hat bits: up 1, right 2, down 4, left 8.
-    const std::pair<uint8_t, int32_t> cases[] = {{0, -1},   {1, 0},      {3, 4500},  {2, 9000}, {6, 13500},
-                                                 {4, 18000}, {12, 22500}, {8, 27000}, {9, 31500}, {5, -1}, {15, -1}};
+    const std::pair<uint8_t, int32_t> cases[] = {{0, -1},     {1, 0},     {3, 4500},  {2, 9000}, {6, 13500}, {4, 18000},
+                                                 {12, 22500}, {8, 27000}, {9, 31500}, {5, -1},   {15, -1}};
     for (auto [hat, pov] : cases) EXPECT_EQ(platform::povFromHat(hat), pov) << int(hat);
 }
 

@@ -7,13 +7,18 @@
 
 void MediaHooks::createService(Qel& engine, QelService service) {
     switch (service) {
-        case QelService::PointerTracker: engine.pPointerTracker = new PointerTracker(); break;
-        case QelService::Input: engine.pQelInput = new QelInput(); break;
+        case QelService::PointerTracker:
+            engine.pPointerTracker = new PointerTracker();
+            break;
+        case QelService::Input:
+            engine.pQelInput = new QelInput();
+            break;
         case QelService::Graphics:
             // The pointer starts centred once the virtual screen exists.
             if (engine.pQelInput) engine.pQelInput->initPointer();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -27,7 +32,8 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
             delete engine.pQelInput;
             engine.pQelInput = nullptr;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -58,14 +64,31 @@ void MediaHooks::onWindowInput(const platform::WindowEvent& event, int32_t) {
     using Event = platform::WindowEvent;
     const int32_t tag = static_cast<int32_t>(event.touchId);
     switch (event.type) {
-        case Event::MouseDown: WMhooks::mouseButtonDown(event.x, event.y, event.button); break;
-        case Event::MouseUp: WMhooks::mouseButtonUp(event.x, event.y, event.button); break;
-        case Event::MouseMove: WMhooks::mouseMoved(event.x, event.y); break;
-        case Event::MouseWheel: input->onMouseWheel(event.delta); break;
-        case Event::TouchDown: WMhooks::touchDown(tag, event.x, event.y); break;
-        case Event::TouchMove: WMhooks::touchMoved(tag, event.x, event.y); break;
-        case Event::TouchUp: WMhooks::touchUp(tag, event.x, event.y); break;
-        case Event::Character: input->typedChar = event.character; break;
-        default: break;
+        case Event::MouseDown:
+            WMhooks::mouseButtonDown(event.x, event.y, event.button);
+            break;
+        case Event::MouseUp:
+            WMhooks::mouseButtonUp(event.x, event.y, event.button);
+            break;
+        case Event::MouseMove:
+            WMhooks::mouseMoved(event.x, event.y);
+            break;
+        case Event::MouseWheel:
+            input->onMouseWheel(event.delta);
+            break;
+        case Event::TouchDown:
+            WMhooks::touchDown(tag, event.x, event.y);
+            break;
+        case Event::TouchMove:
+            WMhooks::touchMoved(tag, event.x, event.y);
+            break;
+        case Event::TouchUp:
+            WMhooks::touchUp(tag, event.x, event.y);
+            break;
+        case Event::Character:
+            input->typedChar = event.character;
+            break;
+        default:
+            break;
     }
 }

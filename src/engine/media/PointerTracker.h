@@ -31,8 +31,8 @@ public:
     // Delivers one event of the type from source to target (to source itself when target is null).
     void dispatch(int32_t type, QelBase* source, QelBase* target);
 
-    Vector3 pressPos;           // pointer position at the last press of the first touch point
-    ObjectLink hovered{this};   // the receiver of pointer events
+    Vector3 pressPos;               // pointer position at the last press of the first touch point
+    ObjectLink hovered{this};       // the receiver of pointer events
     ObjectLink underPointer{this};  // the object found under the pointer in the last update
 
 private:

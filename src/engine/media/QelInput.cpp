@@ -200,8 +200,7 @@ void QelInput::updateJoysticks() {
         block[JOY_DOWN] = y < -0.5f ? 0x80 : 0;
         block[JOY_LEFT] = x < -0.5f ? 0x80 : 0;
         block[JOY_RIGHT] = x > 0.5f ? 0x80 : 0;
-        std::copy(joystickState[j].rgbButtons.begin(), joystickState[j].rgbButtons.end(),
-                  block + kJoystickFirstButton);
+        std::copy(joystickState[j].rgbButtons.begin(), joystickState[j].rgbButtons.end(), block + kJoystickFirstButton);
     }
 }
 

@@ -96,7 +96,7 @@ public:
     // Display name of every input code, written only by the language.
     std::array<std::u16string, kKeyCount> keyNames;
     int32_t inputMode = NO_MODE;
-    int32_t modifiers = 0;  // 0 none, 1 Shift, 2 Ctrl, 3 Alt, 4 Ctrl+Alt, 5 Ctrl+Shift, 6 Alt+Shift, 7 all three
+    int32_t modifiers = 0;   // 0 none, 1 Shift, 2 Ctrl, 3 Alt, 4 Ctrl+Alt, 5 Ctrl+Shift, 6 Alt+Shift, 7 all three
     char16_t typedChar = 0;  // last character typed before this frame; cleared at the end of every frame
     GroupNode touchList;     // the touch points, in order of arrival
     Vector3 pointerPos;      // virtual units, y up; z the wheel total in mouse mode

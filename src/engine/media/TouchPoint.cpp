@@ -38,8 +38,13 @@ void TouchPoint::onStateChange() {
             motion = Vector3();
             pressed = held = true;
             break;
-        case HELD: held = true; break;
-        case RELEASED: released = true; break;
-        default: break;
+        case HELD:
+            held = true;
+            break;
+        case RELEASED:
+            released = true;
+            break;
+        default:
+            break;
     }
 }

@@ -14,6 +14,5 @@ Vector3 windowToVirtual(const VirtualScreen& s, const Vector3& window) {
 Vector3 virtualToWindow(const VirtualScreen& s, const Vector3& point) {
     const IntRect& r = s.viewport;
     return {mapRangeClamped(static_cast<float>(r.left), static_cast<float>(r.right), 0.0f, s.width, point.x),
-            mapRangeClamped(static_cast<float>(r.bottom), static_cast<float>(r.top), 0.0f, s.height, point.y),
-            point.z};
+            mapRangeClamped(static_cast<float>(r.bottom), static_cast<float>(r.top), 0.0f, s.height, point.y), point.z};
 }

@@ -227,9 +227,9 @@ struct StickCase {
 
 TEST(QelInputTest, TheStickDeadZoneRescalesTheRestOfTheTravel) {
     const StickCase cases[] = {
-        {500, 0, 0.375f, 0.0f},     {0, -500, 0.0f, 0.375f},  // y turned: up is positive
-        {200, -200, 0.0f, 0.0f},    {201, 0, 0.00125f, 0.0f}, {-1000, 1000, -1.0f, -1.0f},
-        {-600, 0, -0.5f, 0.0f},     {0, 0, 0.0f, 0.0f},
+        {500, 0, 0.375f, 0.0f},  {0, -500, 0.0f, 0.375f},  // y turned: up is positive
+        {200, -200, 0.0f, 0.0f}, {201, 0, 0.00125f, 0.0f}, {-1000, 1000, -1.0f, -1.0f},
+        {-600, 0, -0.5f, 0.0f},  {0, 0, 0.0f, 0.0f},
     };
     InputEngine e;
     QelInput& input = e.start({{"pad"}});
@@ -256,12 +256,12 @@ TEST(QelInputTest, HatsAddUpWithDiagonalsCountingTwice) {
         float x, y;
     };
     const Case cases[] = {
-        {{-1, -1, -1, -1}, 0, 0},     {{0, -1, -1, -1}, 0, 1},       {{4500, -1, -1, -1}, 1, 1},
-        {{9000, -1, -1, -1}, 1, 0},   {{13500, -1, -1, -1}, 1, -1},  {{18000, -1, -1, -1}, 0, -1},
-        {{22500, -1, -1, -1}, -1, -1}, {{27000, -1, -1, -1}, -1, 0}, {{31500, -1, -1, -1}, -1, 1},
-        {{5999, -1, -1, -1}, 1, 1},   {{6000, -1, -1, -1}, 1, 0},    {{3000, -1, -1, -1}, 0, 1},
-        {{12000, -1, -1, -1}, 1, 0},  {{24000, -1, -1, -1}, -1, 0},  {{36000, -1, -1, -1}, 0, 1},
-        {{42000, -1, -1, -1}, 0, 0},  {{0, 0, 0, 0}, 0, 1},          {{9000, 27000, -1, -1}, 0, 0},
+        {{-1, -1, -1, -1}, 0, 0},       {{0, -1, -1, -1}, 0, 1},      {{4500, -1, -1, -1}, 1, 1},
+        {{9000, -1, -1, -1}, 1, 0},     {{13500, -1, -1, -1}, 1, -1}, {{18000, -1, -1, -1}, 0, -1},
+        {{22500, -1, -1, -1}, -1, -1},  {{27000, -1, -1, -1}, -1, 0}, {{31500, -1, -1, -1}, -1, 1},
+        {{5999, -1, -1, -1}, 1, 1},     {{6000, -1, -1, -1}, 1, 0},   {{3000, -1, -1, -1}, 0, 1},
+        {{12000, -1, -1, -1}, 1, 0},    {{24000, -1, -1, -1}, -1, 0}, {{36000, -1, -1, -1}, 0, 1},
+        {{42000, -1, -1, -1}, 0, 0},    {{0, 0, 0, 0}, 0, 1},         {{9000, 27000, -1, -1}, 0, 0},
         {{0, 18000, 9000, 9000}, 1, 0},
     };
     InputEngine e;
@@ -280,7 +280,7 @@ TEST(QelInputTest, PadDirectionsAndButtonsFillTheControllerBlocks) {
     e.pad(0).state.rgdwPOV[0] = 4500;  // up-right
     e.pad(0).state.rgbButtons[0] = 0x80;
     e.pad(0).state.rgbButtons[31] = 0x80;
-    e.pad(1).state.lX = -400;  // 0.25 past the dead zone ...
+    e.pad(1).state.lX = -400;           // 0.25 past the dead zone ...
     e.pad(1).state.rgdwPOV[1] = 27000;  // ... plus a hat: left, clamped at -1
     e.pad(1).state.lY = 700;            // down 0.625
     e.frame();
@@ -313,8 +313,8 @@ TEST(QelInputTest, WithKeyboardTrackingOffAHeldPadButtonIsPressedOnlyOnce) {
 
 TEST(QelInputTest, PadsThatFailAreLeftOutAndTheRestAreUsed) {
     InputEngine e;
-    std::vector<FakeInputDevices::Pad> pads = {{"busy"}, {"one"}, {"no axes"}, {"no y"}, {"two"},
-                                               {"three"}, {"four"}, {"five"}};
+    std::vector<FakeInputDevices::Pad> pads = {{"busy"}, {"one"},   {"no axes"}, {"no y"},
+                                               {"two"},  {"three"}, {"four"},    {"five"}};
     pads[0].opens = false;
     pads[2].hasX = pads[2].hasY = false;
     pads[3].hasY = false;
@@ -372,7 +372,7 @@ TEST(QelInputTest, ThePointerFollowsTheMouseInVirtualUnits) {
     };
     // The picture fills 800 x 480 client pixels from the top-left corner until a graphics device says else.
     const Case cases[] = {
-        {0, 480, {0, 0, 0}},   {800, 0, {800, 480, 0}},       {400, 120, {400, 360, 0}},
+        {0, 480, {0, 0, 0}},   {800, 0, {800, 480, 0}},    {400, 120, {400, 360, 0}},
         {-50, 900, {0, 0, 0}}, {1200, -30, {800, 480, 0}},  // outside the picture: the nearest edge
     };
     InputEngine e;

@@ -132,7 +132,7 @@ TEST_F(TouchPointTest, TheMouseReplacesContactsAndAnyButtonEndsIt) {
     WMhooks::mouseMoved(50, 60);
     EXPECT_EQ(input->inputMode, QelInput::MOUSE);
     EXPECT_EQ(input->getTouch(0)->windowPos, Vector3(50, 60, 0));  // the first contact follows the mouse
-    WMhooks::mouseButtonDown(50, 60, 1);                             // not the left button: no new contact
+    WMhooks::mouseButtonDown(50, 60, 1);                           // not the left button: no new contact
     EXPECT_EQ(touchStates(*input), "11");
     WMhooks::mouseButtonDown(50, 60, 0);
     ASSERT_EQ(touchStates(*input), "0");

@@ -14,8 +14,8 @@ TEST(VirtualScreenTest, WindowPixelsMapOntoThePictureWithYUp) {
     VirtualScreen screen;
     screen.viewport = IntRect{100, 40, 520, 900};
     const MappingCase cases[] = {
-        {{100, 520, 0}, {0, 0, 0}},       {{900, 40, 0}, {800, 480, 0}},  {{500, 280, 7}, {400, 240, 7}},
-        {{0, 560, 0}, {0, 0, 0}},         {{1000, 0, -3}, {800, 480, -3}},  // bars: the nearest edge
+        {{100, 520, 0}, {0, 0, 0}},     {{900, 40, 0}, {800, 480, 0}},   {{500, 280, 7}, {400, 240, 7}},
+        {{0, 560, 0}, {0, 0, 0}},       {{1000, 0, -3}, {800, 480, -3}},  // bars: the nearest edge
         {{300, 400, 0}, {200, 120, 0}},
     };
     for (const MappingCase& c : cases) {

@@ -1,0 +1,105 @@
+// The whole input path on a real display: xdotool sends a key and a mouse click to a window of the
+// program's own kind, and they reach the input service's key array and touch point. Runs under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/WMhooks.h"
+#include "engine/media/MediaHooks.h"
+#include "engine/media/QelInput.h"
+#include "engine/media/TouchPoint.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr int kKeyA = 0x1E;
+
+// The first line a command prints; empty when it fails.
+std::string firstLine(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[128];
+        if (fgets(buffer, sizeof buffer, pipe)) out = buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+class DesktopInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (firstLine("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        window = platform::Window::create("Rimo input path", 900, 700, 200, 160);
+        ASSERT_NE(window, nullptr);
+        engine.hWindowHandle = window.get();
+        previousHooks = qelHooks;
+        qelHooks = &hooks;
+        input = std::make_unique<QelInput>();
+        engine.pQelInput = input.get();
+        pump(100);
+        windowId = firstLine("xdotool search --sync --name '^Rimo input path$' 2>/dev/null");
+        ASSERT_FALSE(windowId.empty()) << "xdotool did not find the window";
+        ASSERT_EQ(xdotool("windowfocus --sync " + windowId), 0);
+    }
+    void TearDown() override {
+        engine.pQelInput = nullptr;
+        input.reset();
+        if (previousHooks) qelHooks = previousHooks;
+        engine.hWindowHandle = nullptr;
+        window.reset();
+    }
+
+    int xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()); }
+
+    // Hands the window's events to the engine for a while, running an input update every 10 ms.
+    void pump(int milliseconds) {
+        for (int waited = 0; waited < milliseconds; waited += 10) {
+            platform::WindowEvent event;
+            while (window->pollEvent(event)) WMhooks::dispatch(event);
+            ++engine.frameCounter;
+            input->update();
+            platform::sleepMilliseconds(10);
+        }
+    }
+
+    Qel engine;
+    MediaHooks hooks;
+    QelHooks* previousHooks = nullptr;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<QelInput> input;
+    std::string windowId;
+};
+
+TEST_F(DesktopInputTest, AKeyReachesTheKeyArray) {
+    ASSERT_EQ(xdotool("keydown --window " + windowId + " a"), 0);
+    pump(300);
+    EXPECT_TRUE(input->keyState[kKeyA] & 0x80);
+    ASSERT_EQ(xdotool("keyup --window " + windowId + " a"), 0);
+    pump(300);
+    EXPECT_FALSE(input->keyState[kKeyA] & 0x80);
+}
+
+TEST_F(DesktopInputTest, AClickBecomesTheMouseTouchPoint) {
+    // The first mouse event selects mouse mode, which puts the system cursor where the pointer was.
+    ASSERT_EQ(xdotool("mousemove --window " + windowId + " 5 5"), 0);
+    pump(200);
+    EXPECT_EQ(input->inputMode, QelInput::MOUSE);
+    ASSERT_EQ(xdotool("mousemove --window " + windowId + " 40 30 mousedown 1"), 0);
+    pump(300);
+    TouchPoint* touch = input->getTouch(0);
+    ASSERT_NE(touch, nullptr);
+    EXPECT_EQ(touch->tag, 0);
+    EXPECT_EQ(touch->state, TouchPoint::HELD);
+    EXPECT_EQ(touch->windowPos, Vector3(40, 30, 0));
+    ASSERT_EQ(xdotool("mouseup 1"), 0);
+    pump(300);
+    EXPECT_EQ(input->getTouch(0), nullptr);  // released and gone
+}
+
+}  // namespace
