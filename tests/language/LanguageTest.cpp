@@ -192,8 +192,8 @@ const SwitchRow kSwitchRows[] = {
     {0, u"en", u"\x05", u"Space", u"Are you sure?", englishTexts},
     {1, u"fr", u"HAUT", u"Espace", u"\u00CAtes-vous s\u00FBr\u00A0?", frenchTexts},
     {2, u"de", u"HOCH", u"Leertaste", u"Bist du sicher?", germanTexts},
-    {3, u"it", u"SU", u"Spazio", nullptr, italianTexts},
-    {4, u"es", u"FLECHA ARRIBA", u"Espacio", nullptr, spanishTexts},
+    {3, u"it", u"SU", u"Spazio", u"Sei sicuro?", italianTexts},
+    {4, u"es", u"FLECHA ARRIBA", u"Espacio", u"\u00BFEst\u00E1s seguro?", spanishTexts},
 };
 
 // Texts of several families that every written table gives in its own words.

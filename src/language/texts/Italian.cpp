@@ -564,7 +564,8 @@ constexpr TextTableEntry kItalianTexts[] = {
     {TextId::TIP2, u"Guarda gli oggetti in attesa dietro|il lanciatore: così puoi pianificare|i prossimi lanci."},
     {TextId::TIP3, u"Un bonus resta nel suo posto solo|una decina di secondi. Prendilo|prima che sparisca!"},
     {TextId::TIP4, u"Ogni quinto lancio giusto di fila|vale punti extra.|Un errore fa ripartire il conto."},
-    {TextId::TIP5, u"Quando un treno si avvicina alla galleria,|il lanciatore prova a caricare|il colore che ti serve di più."},
+    {TextId::TIP5,
+     u"Quando un treno si avvicina alla galleria,|il lanciatore prova a caricare|il colore che ti serve di più."},
     {TextId::TIP6,
      u"Quando due parti di un treno si uniscono|"
      u"e i vagoni che si toccano combaciano,|"
@@ -575,11 +576,13 @@ constexpr TextTableEntry kItalianTexts[] = {
     {TextId::TIP10, u"Gli oggetti che escono dallo schermo|sono persi, e con loro la serie.|Mira con cura!"},
     {TextId::TIP11, u"Puoi lasciare un livello dal menu|di pausa e riprenderlo più tardi|dalla mappa."},
     {TextId::TIP12, u"Ogni valutazione dà un premio:|bronzo oltre il 70%,|argento oltre l'80%|e oro oltre il 90%."},
-    {TextId::TIP13, u"Per una buona valutazione della velocità,|tieni in movimento i treni:|riempi i vagoni più in fretta che puoi."},
+    {TextId::TIP13,
+     u"Per una buona valutazione della velocità,|tieni in movimento i treni:|riempi i vagoni più in fretta che puoi."},
     {TextId::TIP14, u"Ogni lancio sbagliato abbassa|la valutazione della precisione.|Prenditi un attimo per mirare!"},
     {TextId::TIP15, u"Raccogliere bonus e sprecare|pochi lanci ti dà un'alta|valutazione dell'efficienza."},
     {TextId::TIP16, u"Senti la musica accelerare?|Un treno è vicino alla galleria.|Sbrigati!"},
-    {TextId::TIP17, u"Usa la barra spaziatrice o il tasto|centrale del mouse per spostare|il lanciatore alla postazione seguente."},
+    {TextId::TIP17,
+     u"Usa la barra spaziatrice o il tasto|centrale del mouse per spostare|il lanciatore alla postazione seguente."},
 
     // Help pages: "~" alone on a line marks the picture; code point 1, the bullet icon, starts an instruction line
     {TextId::TIPHOWTOPLAYTITLE, u"Come si gioca"},
