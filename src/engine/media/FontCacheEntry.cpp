@@ -1,0 +1,81 @@
+#include "engine/media/FontCacheEntry.h"
+
+#include <algorithm>
+
+#include "engine/foundation/EngineClasses.h"
+#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/Qel.h"
+#include "engine/media/FontCacheTexture.h"
+
+ClassInfo& FontCacheEntry::classInfo = engineClass(EngineClass::FontCacheEntry);
+
+FontCacheEntry::StripDrawer FontCacheEntry::stripDrawer = nullptr;
+
+namespace {
+
+int32_t currentFrame() {
+    return qel ? qel->frameCounter : 0;
+}
+
+}  // namespace
+
+FontCacheEntry::FontCacheEntry(FontCacheTexture* texture, int32_t artScale, const IntRect& bounds)
+    : pTexture(texture), quadRect(bounds), cacheBounds(bounds), artScale(artScale) {}
+
+FontCacheEntry::~FontCacheEntry() = default;
+
+void FontCacheEntry::fillCacheFromGDI(const uint32_t* pixels, int32_t sourceWidth, int32_t sourceHeight,
+                                      const IntRect& piece) {
+    const char* method = "FontCacheEntry::fillCacheFromGDI";
+    lastUsedFrame = currentFrame();
+    int32_t destX = cacheBounds.left + artScale;
+    int32_t firstColumn = piece.left;
+    int32_t endColumn = piece.right;
+    if (artScale > 0) {
+        // The column beyond each cut comes along (outside the shown strip), so filtering at the strip's
+        // edges blends with the same neighbour as in one piece.
+        if (piece.left > 0) {
+            --firstColumn;
+            --destX;
+        }
+        if (piece.right < sourceWidth) ++endColumn;
+    }
+    MemoryImageFile* pDestMIF = pTexture ? pTexture->getSourceImage() : nullptr;
+    QEL_ASSERT(method, pDestMIF != NULL);
+    int32_t loopWidth = endColumn - firstColumn;
+    int32_t loopHeight = piece.height();
+    QEL_ASSERT(method, loopWidth <= cacheBounds.width());
+    QEL_ASSERT(method, loopHeight <= cacheBounds.height());
+    // Only source pixels that exist are read and only the row's own picture lines are written.
+    QEL_ASSERT(method, firstColumn >= 0 && endColumn <= sourceWidth && piece.top >= 0 && piece.bottom <= sourceHeight);
+    QEL_ASSERT(method, destX >= 0 && destX + loopWidth <= pDestMIF->width);
+    for (int32_t row = 0; row < loopHeight; ++row) {
+        const uint32_t* source = pixels + static_cast<ptrdiff_t>(piece.top + row) * sourceWidth + firstColumn;
+        uint32_t* dest =
+            pDestMIF->pixels.get() + static_cast<ptrdiff_t>(cacheBounds.top + row) * pDestMIF->width + destX;
+        for (int32_t col = 0; col < loopWidth; ++col)
+            dest[col] = (dest[col] & 0x00FFFFFFu) | ((source[col] & 0xFFu) << 24);
+    }
+    int32_t shownLeft = cacheBounds.left + artScale;
+    quadRect = {shownLeft, cacheBounds.top, cacheBounds.top + loopHeight, shownLeft + piece.width()};
+    pTexture->uploadRect(&cacheBounds);
+}
+
+void FontCacheEntry::release() {
+    // Walks the chain instead of recursing, so a long text cannot exhaust the stack.
+    for (FontCacheEntry* row = this; row;) {
+        if (MemoryImageFile* image = row->pTexture ? row->pTexture->getSourceImage() : nullptr)
+            image->clear(&row->cacheBounds, true);
+        row->text.clear();
+        row->bPrimaryLine = true;
+        row->lastUsedFrame = -999;
+        FontCacheEntry* next = row->pNext;
+        row->pNext = nullptr;
+        row = next;
+    }
+}
+
+void FontCacheEntry::draw(const TextFrame& frame) {
+    if (stripDrawer) stripDrawer(*this, frame);
+    lastUsedFrame = currentFrame();
+}
