@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/WMhooks.h"
 #include "engine/media/InputFixture.h"
 #include "engine/media/WindowInput.h"
 
@@ -188,6 +189,44 @@ TEST_F(TouchPointTest, TheFirstContactCarriesItsClaimant) {
     input->setTouchHandled(&widget);
     EXPECT_EQ(input->getTouchHandled(), &widget);
     EXPECT_EQ(input->getTouch(1)->handledBy, nullptr);
+}
+
+TEST_F(TouchPointTest, WindowEventsReachTheTouchPointsAndTheMouseState) {
+    using Event = platform::WindowEvent;
+    auto send = [](Event::Type type, int32_t x, int32_t y, int64_t id = 0, int32_t delta = 0) {
+        Event event;
+        event.type = type;
+        event.x = x;
+        event.y = y;
+        event.touchId = id;
+        event.button = 0;
+        event.delta = delta;
+        WMhooks::dispatch(event);
+    };
+    send(Event::TouchDown, 10, 20, 1);
+    send(Event::TouchDown, 30, 40, 2);
+    send(Event::TouchMove, 35, 45, 2);
+    send(Event::TouchUp, 36, 46, 1);
+    e.frame();
+    EXPECT_EQ(input->inputMode, QelInput::TOUCH);
+    EXPECT_EQ(touchStates(*input), "11");  // ended before the frame: still pressed first
+    EXPECT_EQ(input->getTouch(1)->tag, 2);
+    EXPECT_EQ(input->getTouch(1)->windowPos, Vector3(35, 45, 0));
+    EXPECT_EQ(input->getTouch(0)->windowPos, Vector3(36, 46, 0));
+
+    send(Event::MouseWheel, 0, 0, 0, -120);
+    send(Event::MouseMove, 60, 70);
+    send(Event::MouseDown, 60, 70);
+    EXPECT_EQ(input->inputMode, QelInput::MOUSE);
+    EXPECT_EQ(input->wheelTotal, -120);
+    EXPECT_EQ(touchStates(*input), "0");
+    send(Event::MouseUp, 61, 70);
+    e.frame();
+    EXPECT_EQ(input->mouseButtons[0], 1);
+    // Only moves move the mouse position.
+    EXPECT_NEAR(input->pointerPos.x, 60.0f, 1e-4);
+    EXPECT_EQ(input->pointerPos.z, -120.0f);
+    EXPECT_EQ(touchStates(*input), "1");
 }
 
 }  // namespace
