@@ -8,6 +8,7 @@
 #include "engine/foundation/MemoryIniFile.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
+#include "engine/media/SoundStream.h"
 
 ClassInfo& QelAudio::classInfo = engineClass(EngineClass::QelAudio);
 
@@ -192,4 +193,21 @@ void QelAudio::logDeviceInfo() {
 void QelAudio::onQELmodeChange(int32_t oldMode, int32_t newMode) {
     if (oldMode == MODE_OK && newMode == PAUSED) audio->pauseOutput();
     if (oldMode == PAUSED && newMode == MODE_OK) audio->startOutput();
+}
+
+void QelAudio::setMusic(SoundStream* stream) {
+    if (stream == currentMusic) return;
+    if (currentMusic) {
+        // The former music is stopped through its stream, which is created again when a freeze released it.
+        if (!currentMusic->pStream) currentMusic->recreateSoundStream();
+        if (currentMusic->pStream) audio->stop(currentMusic->pStream);
+    }
+    currentMusic = stream;
+    if (currentMusic) currentMusic->play(0.0f);
+}
+
+void QelAudio::fadeMusic(float volume, double seconds) {
+    if (!currentMusic) return;
+    currentMusic->setVolume(volume, seconds);
+    if (volume == 0.0f) currentMusic = nullptr;
 }

@@ -30,12 +30,19 @@ public:
     static std::u16string getAudioErrorString(int32_t code);
     // Logs what the open output offers; called once at the end of start-up.
     void logDeviceInfo();
+    // Makes stream the current music: stops the former one and plays stream from its start unless it is already
+    // playing. The same stream again changes nothing; null only stops the current music. The stream is not owned.
+    void setMusic(SoundStream* stream);
+    // Sets (seconds 0) or slides the current music's volume; a volume of exactly 0 also forgets the current music,
+    // which then fades out and stops by itself.
+    void fadeMusic(float volume, double seconds);
+
     // The audio layer, started for the life of this object.
     platform::AudioSystem& audioSystem() { return *audio; }
 
     int32_t frequency = 0;                // output rate in Hz; setting
     bool bNoAudio = false;                // setting; also set when no real output opened; nothing audio loads while set
-    SoundStream* currentMusic = nullptr;  // the music setMusic started; not owned
+    SoundStream* currentMusic = nullptr;  // the music setMusic started; not owned, cleared when it is destroyed
 
 private:
     void readSettings();

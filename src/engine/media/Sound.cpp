@@ -8,8 +8,8 @@
 #include "engine/foundation/MemoryFile.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/Random.h"
-#include "engine/foundation/TimeKeeper.h"
 #include "engine/media/QelAudio.h"
+#include "engine/media/SoundChannel.h"
 
 int32_t residentSoundBytes = 0;
 
@@ -29,10 +29,6 @@ QelAudio* audioService() {
 bool audioMuted() {
     QelAudio* audio = audioService();
     return !audio || audio->bNoAudio;
-}
-
-double engineTime() {
-    return qel && qel->pTimeKeeper ? qel->pTimeKeeper->getTime() : 0.0;
 }
 
 }  // namespace
@@ -90,20 +86,11 @@ float Sound::randomFrequencyFactor() const {
 
 void Sound::startVoice(const VoiceSettings& settings) {
     if (!pSample) recreateSound();
-    if (!pSample) return;  // muted: the play has no voice
-    platform::AudioSystem& audio = audioService()->audioSystem();
-    platform::ChannelHandle voice = audio.newVoice(pSample);
-    float frequency = settings.frequency;
-    if (frequency <= 100.0f) frequency = static_cast<float>(info.rate) * std::max(frequency, 0.0f);
-    audio.setAttribute(voice, platform::ChannelAttribute::Frequency, frequency);
-    audio.setAttribute(voice, platform::ChannelAttribute::Pan, std::clamp(settings.pan, -1.0f, 1.0f));
-    if (engineTime() >= lastPlayTime + minInterval) {
-        audio.play(voice, false);
-        lastPlayTime = engineTime();
-    } else {
-        // Held back by the retrigger interval: the voice never started, so it took no playing voice's place.
-        audio.stop(voice);
-    }
+    // A short-lived channel: a voice it started keeps playing when it goes, one held back is stopped with it.
+    SoundChannel channel(this);
+    if (settings.pan != 0.0f) channel.setPan(settings.pan, 0.0);
+    channel.setFrequency(settings.frequency, 0.0);
+    channel.play();
 }
 
 void Sound::play() {

@@ -65,6 +65,7 @@ private:
         float pan;
     };
     void freeSample();
-    // Takes a voice, sets it and starts it when the retrigger interval has passed; a voice held back never plays.
+    // Plays one voice through a short-lived channel: sets it and starts it when the retrigger interval has passed; a
+    // voice held back never plays.
     void startVoice(const VoiceSettings& settings);
 };
