@@ -46,14 +46,6 @@ void Language::initSpanish() {
     storeTables(kLanguageSpanish, spanishKeyNameTexts(), spanishTexts());
 }
 
-// Stand-in texts: every identifier from COUNTRYNONE on shows its key. The language's own table, stored
-// afterwards, replaces them.
-void Language::storeKeysAsTexts(int language) {
-    for (const TextIdKey& entry : kTextIdKeys) {
-        if (entry.id >= TextId::COUNTRYNONE) texts[language][static_cast<int>(entry.id)] = entry.key;
-    }
-}
-
 // Fills one language's row: the empty text for numbers that are no identifier, then the language's own
 // texts, in identifier order; a later entry for the same identifier wins.
 void Language::storeTables(int language, TextTable keyNames, TextTable otherTexts) {

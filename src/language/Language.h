@@ -65,6 +65,5 @@ private:
     void initGerman();
     void initItalian();
     void initSpanish();
-    void storeKeysAsTexts(int language);
     void storeTables(int language, TextTable keyNames, TextTable otherTexts);
 };
