@@ -23,3 +23,14 @@ UColor& UColor::lerp(UColor a, UColor b, float t) {
     value = result;
     return *this;
 }
+
+UColor UColor::scaleRGB(float factor) const {
+    uint32_t result = value & 0xFF000000u;
+    for (int shift : {16, 8, 0}) {  // red, green, blue
+        float v = std::trunc(static_cast<float>((value >> shift) & 0xFF) * factor);
+        if (!(v > 0)) v = 0;
+        if (v > 255) v = 255;
+        result |= static_cast<uint32_t>(v) << shift;
+    }
+    return result;
+}

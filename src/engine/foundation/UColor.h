@@ -16,6 +16,9 @@ public:
     // Sets this colour to a + (b - a) * t for each channel, truncated toward zero, keeping the low
     // eight bits when t outside 0..1 leaves the byte range; returns this colour.
     UColor& lerp(UColor a, UColor b, float t);
+    // This colour with red, green and blue each multiplied by factor and truncated toward zero (held in
+    // 0..255), alpha unchanged.
+    UColor scaleRGB(float factor) const;
 
     uint32_t value = 0;
 };

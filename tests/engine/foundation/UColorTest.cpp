@@ -12,6 +12,12 @@ TEST(UColor, ChannelLayoutIsBgraFromTheLowByte) {
     EXPECT_EQ(c.getB(), 0x10);
 }
 
+TEST(UColor, ScaleRgbTruncatesAndKeepsAlpha) {
+    EXPECT_EQ(UColor(0x80FF7F01u).scaleRGB(0.5f), 0x807F3F00u);
+    EXPECT_EQ(UColor(0xFFC8C8C8u).scaleRGB(0.75f), 0xFF969696u);
+    EXPECT_EQ(UColor(0x12345678u).scaleRGB(1.0f), 0x12345678u);
+}
+
 TEST(UColor, LerpPerChannelTruncated) {
     struct Case {
         uint32_t a, b;
