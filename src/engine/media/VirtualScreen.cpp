@@ -1,7 +1,16 @@
 #include "engine/media/VirtualScreen.h"
 
+#include "engine/foundation/Qel.h"
+#include "engine/media/QelGraphics.h"
+
 VirtualScreen currentVirtualScreen() {
-    return VirtualScreen();
+    const QelGraphics* graphics = qel ? qel->pQelGraphics : nullptr;
+    if (!graphics) return VirtualScreen();
+    VirtualScreen screen;
+    screen.width = static_cast<float>(graphics->virtualWidth);
+    screen.height = static_cast<float>(graphics->virtualHeight);
+    screen.viewport = graphics->viewportRect;
+    return screen;
 }
 
 Vector3 windowToVirtual(const VirtualScreen& s, const Vector3& window) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/EngineFixture.h"
+#include "engine/foundation/MemoryIniFile.h"
+#include "engine/media/QelGraphics.h"
 #include "engine/media/VirtualScreen.h"
+#include "platform/RecordingGpuDevice.h"
 
 namespace {
 
@@ -38,6 +45,24 @@ TEST(VirtualScreenTest, WithoutAGraphicsDeviceThePictureIsTheTopLeft800By480) {
     EXPECT_EQ(screen.width, 800.0f);
     EXPECT_EQ(screen.height, 480.0f);
     EXPECT_EQ(windowToVirtual(screen, {0, 0, 0}), Vector3(0, 480, 0));
+}
+
+TEST(VirtualScreenTest, TheGraphicsDeviceGivesTheScreenAndItsPicture) {
+    LoggedEngine e;
+    MemoryIniFile settings{ByteBuffer()};
+    e.engine.pUserSettings = &settings;
+    auto device = std::make_unique<platform::RecordingGpuDevice>();
+    device->modes[D3DFMT_X8R8G8B8] = {{800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+    QelGraphics graphics(std::move(device));
+    e.engine.pQelGraphics = &graphics;
+    graphics.viewportRect = IntRect{12, 34, 514, 812};
+    VirtualScreen screen = currentVirtualScreen();
+    EXPECT_EQ(screen.width, static_cast<float>(graphics.virtualWidth));
+    EXPECT_EQ(screen.height, static_cast<float>(graphics.virtualHeight));
+    EXPECT_EQ(windowToVirtual(screen, {12, 514, 0}), Vector3(0, 0, 0));
+    EXPECT_EQ(windowToVirtual(screen, {812, 34, 0}), Vector3(800, 480, 0));
+    e.engine.pQelGraphics = nullptr;
+    e.engine.pUserSettings = nullptr;
 }
 
 }  // namespace
