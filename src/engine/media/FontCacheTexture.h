@@ -1,6 +1,6 @@
 #pragma once
-// One square texture of a text cache: its picture kept in memory (the rows are composed there) and the
-// rectangles of it that are handed to the graphics device as rows are filled.
+// One square texture of a text cache: its picture kept in memory (the rows are composed there) and its
+// texture on the graphics device, which receives the rectangles of the picture as rows are filled.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/foundation/QelBase.h"
 #include "engine/media/IntRect.h"
 #include "engine/media/MemoryImageFile.h"
+#include "platform/GpuDevice.h"
 
 class FontCacheTexture : public QelBase {
 public:
@@ -15,23 +16,22 @@ public:
     static constexpr uint32_t flagPastSizeLimit = 4;  // allowed past the 256-pixel texture-size simulation
     static constexpr uint32_t flagKeepSource = 8;     // keeps its source picture in memory
 
-    // A size x size texture with a transparent black picture.
+    // A size x size texture with a transparent black picture; the device texture is made on the first upload.
     FontCacheTexture(int32_t size, uint32_t flags, const std::u16string& name);
+    // Frees the device texture while its device is still the engine's.
     ~FontCacheTexture() override;
 
     // The picture the rows are composed in; never null.
     MemoryImageFile* getSourceImage() { return sourceImage.get(); }
-    // Hands a rectangle of the picture (null: all of it) to the graphics device.
+    // Copies a rectangle of the picture (null: all of it) into the device texture, making that first. Without
+    // a graphics device the picture only lives in memory.
     void uploadRect(const IntRect* rect = nullptr);
-
-    // Where uploaded rectangles go; installed by whoever owns the device texture. Without one the
-    // picture only lives in memory.
-    using Uploader = void (*)(FontCacheTexture& texture, const IntRect& rect);
-    static Uploader uploader;
 
     int32_t size;
     uint32_t flags;
     std::u16string name;
+    platform::GpuTexture deviceTexture = 0;        // 0 until the first upload to a device
+    platform::GpuDevice* textureDevice = nullptr;  // the device that holds deviceTexture
 
 private:
     std::unique_ptr<MemoryImageFile> sourceImage;

@@ -10,6 +10,8 @@
 #include "engine/media/FontCache.h"
 #include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontCacheTexture.h"
+#include "engine/media/QelGraphics.h"
+#include "platform/RecordingGpuDevice.h"
 
 namespace {
 
@@ -265,38 +267,43 @@ TEST(FontCacheRows, PiecesCopyCoverageAsAlphaWithAColumnBeyondEachCut) {
 }
 
 TEST(FontCacheRows, FillsUploadTheirRowAndDrawsMarkTheRowUsed) {
-    static std::vector<std::pair<FontCacheTexture*, IntRect>> uploads;
     static std::vector<std::pair<const FontCacheEntry*, float>> drawn;
-    uploads.clear();
     drawn.clear();
-    FontCacheTexture::uploader = [](FontCacheTexture& texture, const IntRect& rect) {
-        uploads.emplace_back(&texture, rect);
-    };
     FontCacheEntry::stripDrawer = [](const FontCacheEntry& row, const TextFrame& frame) {
         drawn.emplace_back(&row, frame.position.x);
     };
     {
         CacheEngine e;
+        auto fake = std::make_unique<platform::RecordingGpuDevice>();
+        fake->modes[D3DFMT_X8R8G8B8] = {{800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_X8R8G8B8}};
+        platform::RecordingGpuDevice* device = fake.get();
+        QelGraphics graphics(std::move(fake));
+        e.log.engine.pQelGraphics = &graphics;
         e.log.engine.frameCounter = 7;
-        FontCache cache(15, true, u"Face14px");
-        FontCacheEntry* first = addText(cache, u"two rows", 300, 14);
-        ASSERT_EQ(uploads.size(), 3u);  // the whole new texture, then each filled row
-        EXPECT_EQ(uploads[0].second.right, 256);
-        EXPECT_EQ(uploads[0].second.bottom, 256);
-        EXPECT_EQ(uploads[1].second.top, first->cacheBounds.top);
-        EXPECT_EQ(uploads[1].second.bottom, first->cacheBounds.bottom);
-        EXPECT_EQ(uploads[2].second.top, first->pNext->cacheBounds.top);
-        e.nextFrame(5);
-        TextFrame frame;
-        frame.position.x = 3.5f;
-        first->draw(frame);
-        ASSERT_EQ(drawn.size(), 1u);
-        EXPECT_EQ(drawn[0].first, first);
-        EXPECT_EQ(drawn[0].second, 3.5f);
-        EXPECT_EQ(first->lastUsedFrame, 12);
-        EXPECT_EQ(first->pNext->lastUsedFrame, 7);
+        {
+            FontCache cache(15, true, u"Face14px");
+            device->calls.clear();
+            FontCacheEntry* first = addText(cache, u"two rows", 300, 14);
+            // The whole new texture, then each filled row.
+            EXPECT_EQ(device->callsStartingWith("createTexture"), std::vector<std::string>{"createTexture 256x256"});
+            EXPECT_EQ(device->callsStartingWith("updateTexture"),
+                      (std::vector<std::string>{"updateTexture 1 0,0 256x256", "updateTexture 1 0,0 256x15",
+                                                "updateTexture 1 0,15 256x15"}));
+            e.nextFrame(5);
+            TextFrame frame;
+            frame.position.x = 3.5f;
+            first->draw(frame);
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_EQ(drawn[0].first, first);
+            EXPECT_EQ(drawn[0].second, 3.5f);
+            EXPECT_EQ(first->lastUsedFrame, 12);
+            EXPECT_EQ(first->pNext->lastUsedFrame, 7);
+            device->calls.clear();
+        }
+        // The cache gives its device texture back when it goes.
+        EXPECT_EQ(device->callsStartingWith("destroyTexture"), std::vector<std::string>{"destroyTexture 1"});
+        e.log.engine.pQelGraphics = nullptr;
     }
-    FontCacheTexture::uploader = nullptr;
     FontCacheEntry::stripDrawer = nullptr;
 }
 
