@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/Sound.h"
+#include "engine/media/SoundStream.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -226,4 +229,162 @@ TEST(QelAudioFallback, MutesOnTheSilentDeviceWhenNoOutputOpens) {
         c.environment.emplace_back(fallbackVariable, c.name);
         EXPECT_EQ(testsupport::runTestInFreshProcess("QelAudioFallback.Scenario", c.environment), 0) << c.name;
     }
+}
+
+// The current music.
+namespace {
+
+class MusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(silentOutputChosen);
+        e.startAudio();
+        if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+        first = std::make_unique<SoundStream>(1, e.writeTone("first.ogg", 2.0));
+        second = std::make_unique<SoundStream>(1, e.writeTone("second.ogg", 2.0, 700));
+    }
+    platform::AudioSystem& audio() { return e.audio->audioSystem(); }
+    platform::ChannelState state(const SoundStream& s) { return audio().state(s.pStream); }
+    float volume(const SoundStream& s) {
+        float v = -1;
+        audio().getAttribute(s.pStream, platform::ChannelAttribute::Volume, v);
+        return v;
+    }
+    static bool waitFor(const std::function<bool()>& condition) {
+        uint64_t end = platform::monotonicMilliseconds() + 2000;
+        while (!condition()) {
+            if (platform::monotonicMilliseconds() > end) return false;
+            platform::sleepMilliseconds(5);
+        }
+        return true;
+    }
+
+    AudioEngine e;
+    std::unique_ptr<SoundStream> first, second;
+};
+
+}  // namespace
+
+TEST_F(MusicTest, SetMusicSwitchesStopsAndNeverRestartsThePlayingMusic) {
+    using platform::ChannelState;
+    e.audio->setMusic(first.get());
+    EXPECT_EQ(e.audio->currentMusic, first.get());
+    EXPECT_EQ(state(*first), ChannelState::Playing);
+
+    // The same music again: not restarted, not even when it was moved on.
+    e.audio->onQELmodeChange(MODE_OK, PAUSED);
+    audio().setPositionBytes(first->pStream, 30000);
+    first->setVolume(0.5f, 0.0);
+    e.audio->setMusic(first.get());
+    EXPECT_EQ(audio().positionBytes(first->pStream), 30000);
+    EXPECT_FLOAT_EQ(volume(*first), 0.5f);
+    e.audio->onQELmodeChange(PAUSED, MODE_OK);
+
+    e.audio->setMusic(second.get());
+    EXPECT_EQ(e.audio->currentMusic, second.get());
+    EXPECT_EQ(state(*first), ChannelState::Stopped);
+    EXPECT_EQ(state(*second), ChannelState::Playing);
+
+    // A former music that had given up its stream gets it back and is stopped.
+    second->release();
+    e.audio->setMusic(first.get());
+    EXPECT_TRUE(second->pStream);
+    EXPECT_EQ(state(*second), ChannelState::Stopped);
+    EXPECT_EQ(state(*first), ChannelState::Playing);
+    EXPECT_FLOAT_EQ(volume(*first), 1.0f);
+
+    e.audio->setMusic(nullptr);
+    EXPECT_EQ(e.audio->currentMusic, nullptr);
+    EXPECT_EQ(state(*first), ChannelState::Stopped);
+}
+
+TEST_F(MusicTest, FadeMusicSlidesTheCurrentMusicAndForgetsItAtZero) {
+    using platform::ChannelState;
+    struct Case {
+        float volume;
+        double seconds;
+        bool kept;
+        ChannelState settled;
+        float settledVolume;
+    } cases[] = {
+        {0.0f, 0.2, false, ChannelState::Stopped, 0.0f},  // fades out and stops by itself
+        {0.0f, 0.0, false, ChannelState::Playing, 0.0f},  // silent at once, still running
+        {0.5f, 0.0, true, ChannelState::Playing, 0.5f},
+        {0.25f, 0.2, true, ChannelState::Playing, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.volume << " over " << c.seconds);
+        e.audio->setMusic(nullptr);
+        e.audio->setMusic(first.get());
+        e.audio->fadeMusic(c.volume, c.seconds);
+        EXPECT_EQ(e.audio->currentMusic, c.kept ? first.get() : nullptr);
+        EXPECT_EQ(state(*first), ChannelState::Playing);
+        EXPECT_TRUE(waitFor([&] { return !audio().isSliding(first->pStream, platform::ChannelAttribute::Volume); }));
+        EXPECT_EQ(state(*first), c.settled);
+        if (c.settled == ChannelState::Playing) {
+            EXPECT_FLOAT_EQ(volume(*first), c.settledVolume);
+        }
+    }
+    // Without a current music there is nothing to fade.
+    e.audio->setMusic(nullptr);
+    e.audio->fadeMusic(0.0f, 0.5);
+    EXPECT_EQ(state(*first), ChannelState::Stopped);
+}
+
+TEST_F(MusicTest, DestroyingTheCurrentMusicLeavesNoDanglingPointer) {
+    e.audio->setMusic(first.get());
+    second.reset();  // not the current music: kept
+    EXPECT_EQ(e.audio->currentMusic, first.get());
+    first.reset();
+    EXPECT_EQ(e.audio->currentMusic, nullptr);
+    // Every use of the current music after that finds none.
+    e.audio->fadeMusic(0.5f, 0.0);
+    auto next = std::make_unique<SoundStream>(0, e.writeTone("next.ogg", 1.0));
+    e.audio->setMusic(next.get());
+    EXPECT_EQ(e.audio->currentMusic, next.get());
+    EXPECT_EQ(state(*next), platform::ChannelState::Playing);
+}
+
+// What the music sounds like, rendered by the library's wave writer in a fresh process.
+namespace {
+
+const char* musicRenderVariable = "RIMO_MUSIC_RENDER";
+
+}  // namespace
+
+TEST(MusicRender, Scenario) {
+    if (!getenv(musicRenderVariable)) GTEST_SKIP() << "runs only as the child of MusicRender.PlaysAndFadesOut";
+    AudioEngine e;
+    e.startAudio();
+    ASSERT_FALSE(e.audio->bNoAudio);
+    std::string path = e.log.dir.file("theme.ogg");
+    testsupport::writeFileBytes(path, testsupport::makeOggTone(400, 0.5, 2));
+    SoundStream music(1, utf8ToWString(path));
+    e.audio->setMusic(&music);
+    platform::sleepMilliseconds(400);
+    e.audio->fadeMusic(0.0f, 0.2);
+    platform::sleepMilliseconds(700);
+    e.stopAudio();
+}
+
+TEST(MusicRender, PlaysAndFadesOut) {
+    testsupport::TempDir dir;
+    std::string wav = dir.file("music.wav");
+    auto environment = testsupport::waveOutputEnvironment(wav);
+    environment.emplace_back(musicRenderVariable, "1");
+    ASSERT_EQ(testsupport::runTestInFreshProcess("MusicRender.Scenario", environment), 0);
+    testsupport::WaveData wave;
+    if (!testsupport::readWaveFile(wav, wave)) GTEST_SKIP() << "the library's wave writer gave no file";
+    auto part = [&](double from, double to) {
+        testsupport::WaveData p = wave;
+        size_t a = std::min(wave.frames(), static_cast<size_t>(from * wave.rate)) * wave.channels;
+        size_t b = std::min(wave.frames(), static_cast<size_t>(to * wave.rate)) * wave.channels;
+        p.samples.assign(wave.samples.begin() + static_cast<long>(a), wave.samples.begin() + static_cast<long>(b));
+        return testsupport::measureWave(p);
+    };
+    testsupport::WaveMeasure playing = part(0.1, 0.35), after = part(0.8, 1.05);
+    EXPECT_NEAR(playing.hz, 400, 30);
+    EXPECT_GT(playing.peak, 0.2);
+    EXPECT_NEAR(playing.leftEnergy, playing.rightEnergy, playing.leftEnergy * 0.1);
+    EXPECT_LT(after.peak, 0.01);
 }
