@@ -166,6 +166,30 @@ WaveMeasure measureWave(const WaveData& w) {
     return m;
 }
 
+WaveData sliceWave(const WaveData& w, double from, double to) {
+    WaveData part = w;
+    size_t first = std::min(w.frames(), static_cast<size_t>(std::max(from, 0.0) * w.rate));
+    size_t last = std::max(first, std::min(w.frames(), static_cast<size_t>(std::max(to, 0.0) * w.rate)));
+    part.samples.assign(w.samples.begin() + static_cast<long>(first * w.channels),
+                        w.samples.begin() + static_cast<long>(last * w.channels));
+    return part;
+}
+
+bool findSoundingSpan(const WaveData& w, double threshold, double& first, double& last) {
+    size_t firstFrame = w.frames(), lastFrame = 0;
+    for (size_t f = 0; f < w.frames(); ++f) {
+        for (int c = 0; c < w.channels; ++c) {
+            if (std::fabs(static_cast<double>(w.samples[f * w.channels + c])) <= threshold) continue;
+            firstFrame = std::min(firstFrame, f);
+            lastFrame = f;
+        }
+    }
+    if (firstFrame == w.frames()) return false;
+    first = static_cast<double>(firstFrame) / w.rate;
+    last = static_cast<double>(lastFrame) / w.rate;
+    return true;
+}
+
 std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath) {
     std::string conf = wavPath + ".conf";
     std::ofstream(conf) << "[general]\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " << wavPath << "\n";

@@ -30,6 +30,10 @@ struct WaveMeasure {
     double hz = 0;  // tone frequency from the zero crossings of the sounding part
 };
 WaveMeasure measureWave(const WaveData& wave);
+// The part of a wave between two times, in seconds (clamped to the wave).
+WaveData sliceWave(const WaveData& wave, double from, double to);
+// Times in seconds of the first and the last frame louder than threshold on either side; false when none is.
+bool findSoundingSpan(const WaveData& wave, double threshold, double& first, double& last);
 
 // Environment for a fresh process whose audio library writes its output (stereo, 22050 Hz) to wavPath; the
 // configuration file goes beside it.

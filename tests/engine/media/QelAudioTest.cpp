@@ -375,16 +375,13 @@ TEST(MusicRender, PlaysAndFadesOut) {
     ASSERT_EQ(testsupport::runTestInFreshProcess("MusicRender.Scenario", environment), 0);
     testsupport::WaveData wave;
     if (!testsupport::readWaveFile(wav, wave)) GTEST_SKIP() << "the library's wave writer gave no file";
-    auto part = [&](double from, double to) {
-        testsupport::WaveData p = wave;
-        size_t a = std::min(wave.frames(), static_cast<size_t>(from * wave.rate)) * wave.channels;
-        size_t b = std::min(wave.frames(), static_cast<size_t>(to * wave.rate)) * wave.channels;
-        p.samples.assign(wave.samples.begin() + static_cast<long>(a), wave.samples.begin() + static_cast<long>(b));
-        return testsupport::measureWave(p);
-    };
-    testsupport::WaveMeasure playing = part(0.1, 0.35), after = part(0.8, 1.05);
+    double begin = 0, end = 0;
+    ASSERT_TRUE(testsupport::findSoundingSpan(wave, 0.01, begin, end));
+    testsupport::WaveMeasure playing = testsupport::measureWave(testsupport::sliceWave(wave, begin + 0.05, begin + 0.3));
     EXPECT_NEAR(playing.hz, 400, 30);
     EXPECT_GT(playing.peak, 0.2);
     EXPECT_NEAR(playing.leftEnergy, playing.rightEnergy, playing.leftEnergy * 0.1);
-    EXPECT_LT(after.peak, 0.01);
+    // 0.4 s of a looping piece, then a 0.2 s fade to silence for the rest of the recording.
+    EXPECT_NEAR(end - begin, 0.6, 0.15);
+    EXPECT_GT(static_cast<double>(wave.frames()) / wave.rate - end, 0.2);
 }

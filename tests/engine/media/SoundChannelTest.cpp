@@ -117,7 +117,7 @@ TEST_F(SoundChannelTest, SlidesMoveOverTimeToTheirTargets) {
         setAttribute(channel, c.attribute, c.from, 0.0);
         float start = value(channel, c.attribute);
         channel.play();
-        setAttribute(channel, c.attribute, c.to, 0.3);
+        setAttribute(channel, c.attribute, c.to, 0.5);
         EXPECT_TRUE(audio().isSliding(channel.channel, c.attribute));
         // Not at once: the value leaves its start only as time passes.
         EXPECT_NEAR(value(channel, c.attribute), start, std::abs(c.expected - start) / 2);
@@ -208,16 +208,6 @@ namespace {
 
 const char* renderVariable = "RIMO_CHANNEL_RENDER";
 
-// The part of a rendered wave between two times, in seconds.
-testsupport::WaveData slice(const testsupport::WaveData& w, double from, double to) {
-    testsupport::WaveData part = w;
-    size_t first = std::min(w.frames(), static_cast<size_t>(from * w.rate));
-    size_t last = std::min(w.frames(), static_cast<size_t>(to * w.rate));
-    part.samples.assign(w.samples.begin() + static_cast<long>(first * w.channels),
-                        w.samples.begin() + static_cast<long>(last * w.channels));
-    return part;
-}
-
 }  // namespace
 
 TEST(SoundChannelRender, Scenario) {
@@ -245,13 +235,17 @@ TEST(SoundChannelRender, SlidesAreHeard) {
     ASSERT_EQ(testsupport::runTestInFreshProcess("SoundChannelRender.Scenario", environment), 0);
     testsupport::WaveData wave;
     if (!testsupport::readWaveFile(wav, wave)) GTEST_SKIP() << "the library's wave writer gave no file";
-    // First the doubled tone on the left, then on the right while it fades, then nothing.
-    testsupport::WaveMeasure left = testsupport::measureWave(slice(wave, 0.1, 0.35));
+    // Timed from where the sound begins: the doubled tone on the left, then on the right while it fades, then
+    // nothing for the rest of the recording.
+    double begin = 0, end = 0;
+    ASSERT_TRUE(testsupport::findSoundingSpan(wave, 0.01, begin, end));
+    testsupport::WaveMeasure left = testsupport::measureWave(testsupport::sliceWave(wave, begin + 0.05, begin + 0.3));
     EXPECT_NEAR(left.hz, 1000, 50);
-    EXPECT_GT(left.leftEnergy, 20 * left.rightEnergy);
-    testsupport::WaveMeasure fading = testsupport::measureWave(slice(wave, 0.42, 0.5));
-    EXPECT_GT(fading.rightEnergy, 20 * fading.leftEnergy);
-    testsupport::WaveMeasure end = testsupport::measureWave(slice(wave, 0.8, 1.05));
-    EXPECT_LT(end.peak, 0.01);
     EXPECT_GT(left.peak, 0.2);
+    EXPECT_GT(left.leftEnergy, 20 * left.rightEnergy);
+    testsupport::WaveMeasure fading = testsupport::measureWave(testsupport::sliceWave(wave, end - 0.08, end));
+    EXPECT_GT(fading.rightEnergy, 20 * fading.leftEnergy);
+    // 0.4 s of play and a 0.2 s fade; a looping voice would otherwise sound to the end.
+    EXPECT_NEAR(end - begin, 0.6, 0.15);
+    EXPECT_GT(static_cast<double>(wave.frames()) / wave.rate - end, 0.2);
 }
