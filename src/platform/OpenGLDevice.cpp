@@ -172,6 +172,7 @@ private:
     void releaseBackBuffer();
     void applySamplerState();
     void applyModelView();
+    void applyProjection();
 
     SDL_Window* window;
     bool videoStarted = false;
@@ -186,6 +187,8 @@ private:
     GpuTexture boundTexture = 0;
     std::array<float, 16> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::array<float, 16> view = world;
+    std::array<float, 16> projection = world;
+    GLuint whiteTexture = 0;  // stands in for "no texture", so an untextured draw shows the texture factor
     GpuDeviceState simulatedState = GpuDeviceState::Ok;
 };
 
@@ -341,6 +344,8 @@ void OpenGLDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t heig
     // The engine counts rows from the top; OpenGL from the bottom.
     viewport = {x, backHeight - y - height, width, height};
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    // The half-pixel shift of the projection depends on the viewport's size.
+    applyProjection();
 }
 
 void OpenGLDevice::clear(uint32_t color) {
@@ -394,15 +399,25 @@ void OpenGLDevice::applyModelView() {
 
 void OpenGLDevice::setTransform(GpuTransform which, const float* matrix16) {
     if (which == GpuTransform::Projection) {
-        // The engine's depth range is 0 to 1; OpenGL's -1 to 1: z' = 2z - w keeps the same clipping.
-        static constexpr GLfloat depthFix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(depthFix);
-        glMultMatrixf(matrix16);
+        std::memcpy(projection.data(), matrix16, sizeof(float) * 16);
+        applyProjection();
         return;
     }
     std::memcpy(which == GpuTransform::World ? world.data() : view.data(), matrix16, sizeof(float) * 16);
     applyModelView();
+}
+
+void OpenGLDevice::applyProjection() {
+    // The engine's depth range is 0 to 1; OpenGL's -1 to 1: z' = 2z - w keeps the same clipping.
+    // The engine's pixel centres lie on whole window coordinates, OpenGL's half a pixel further right and
+    // down: moving everything by half a pixel right and down (in clip space, x + w / width, y - w / height)
+    // makes a picture drawn one to one sample its texel centres.
+    const GLfloat width = viewport[2] > 0 ? static_cast<GLfloat>(viewport[2]) : 1.0f;
+    const GLfloat height = viewport[3] > 0 ? static_cast<GLfloat>(viewport[3]) : 1.0f;
+    const GLfloat fix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / width, -1.0f / height, -1, 1};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(fix);
+    glMultMatrixf(projection.data());
 }
 
 bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
@@ -451,11 +466,17 @@ void OpenGLDevice::destroyTexture(GpuTexture texture) {
 
 void OpenGLDevice::bindTexture(GpuTexture texture) {
     boundTexture = texture;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (texture)
-        glEnable(GL_TEXTURE_2D);
-    else
-        glDisable(GL_TEXTURE_2D);
+    if (!texture && !whiteTexture) {
+        // One opaque white texel: the texture stage then yields the texture factor alone.
+        static constexpr uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        glGenTextures(1, &whiteTexture);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, kWhite);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
+    glEnable(GL_TEXTURE_2D);
     applySamplerState();
 }
 
