@@ -127,14 +127,18 @@ TEST_F(WindowTest, PointerWheelAndTouchInClientPixels) {
     events = deliver(finger);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, WindowEvent::TouchDown);
-    EXPECT_EQ(events[0].touchId, 77);
+    EXPECT_EQ(events[0].touchId, 1);  // small ids from 1 up, whatever the system's finger id
     EXPECT_EQ(events[0].x, 50);
     EXPECT_EQ(events[0].y, 25);
     finger.type = SDL_FINGERUP;
     events = deliver(finger);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, WindowEvent::TouchUp);
-    EXPECT_EQ(events[0].touchId, 77);
+    EXPECT_EQ(events[0].touchId, 1);
+    // A contact whose start was never seen has no id: its moves are dropped.
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.fingerId = 78;
+    EXPECT_TRUE(deliver(finger).empty());
 }
 
 TEST_F(WindowTest, CloseRequestsBecomeCloseEvents) {
