@@ -134,10 +134,7 @@ public:
     explicit OpenGLDevice(SDL_Window* programWindow) : window(programWindow) {}
     ~OpenGLDevice() override;
 
-    bool startVideo() {
-        videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        return videoStarted;
-    }
+    bool startVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 
     std::vector<GpuDisplayMode> displayModes(int32_t format) override;
     bool desktopMode(GpuDisplayMode& mode) override;
@@ -175,7 +172,6 @@ private:
     void applyProjection();
 
     SDL_Window* window;
-    bool videoStarted = false;
     SDL_GLContext context = nullptr;
     GlExtensions gl;
     GLuint framebuffer = 0;
@@ -198,7 +194,9 @@ OpenGLDevice::~OpenGLDevice() {
         releaseBackBuffer();
         SDL_GL_DeleteContext(context);
     }
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The window system stays open until the process ends (this device's start of it is never undone):
+    // closing it would unload the OpenGL driver, whose own allocations the leak checker could then no
+    // longer tell apart from the program's.
 }
 
 std::vector<GpuDisplayMode> OpenGLDevice::displayModes(int32_t format) {
