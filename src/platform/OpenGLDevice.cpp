@@ -51,6 +51,12 @@ struct GlExtensions {
     }
 };
 
+// Forgets errors of earlier calls, so that the next check sees only the call it follows.
+void drainErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 int32_t formatOf(uint32_t sdlFormat) {
     switch (sdlFormat) {
         case SDL_PIXELFORMAT_RGB888:
@@ -325,6 +331,7 @@ void OpenGLDevice::placeWindow(const GpuWindowPlacement& placement) {
 
 bool OpenGLDevice::present() {
     if (!framebuffer || simulatedState != GpuDeviceState::Ok) return false;
+    drainErrors();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -422,6 +429,7 @@ bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
     if (!framebuffer) return false;
     size_t rowBytes = static_cast<size_t>(backWidth) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * backHeight);
+    drainErrors();
     gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, backWidth, backHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -433,6 +441,7 @@ bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
 }
 
 GpuTexture OpenGLDevice::createTexture(int32_t width, int32_t height) {
+    drainErrors();
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -479,6 +488,7 @@ void OpenGLDevice::bindTexture(GpuTexture texture) {
 }
 
 GpuVertexBuffer OpenGLDevice::createVertexBuffer(int32_t vertexCount) {
+    drainErrors();
     GLuint buffer = 0;
     gl.genBuffers(1, &buffer);
     gl.bindBuffer(GL_ARRAY_BUFFER, buffer);

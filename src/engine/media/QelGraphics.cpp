@@ -79,7 +79,8 @@ QelGraphics::QelGraphics(std::unique_ptr<platform::GpuDevice> device) {
     bool hardwareTL = bUseHardwareTL && (deviceCaps.DevCaps & kDevCapsHwTransformAndLight) != 0;
     logMethod(kConstruct, hardwareTL ? u"Using hardware T&L." : u"Hardware T&L is not available (or disabled).");
     readDesktop();
-    createDevice(hardwareTL);
+    // Under OpenGL the driver transforms vertices itself; the choice above is only reported.
+    createDevice();
     resetGammaRamp();
     restorePresentation(false);
     logMethod(kConstruct, u"Started.");
@@ -196,8 +197,7 @@ void QelGraphics::readDesktop() {
     if (!dxD3D->workArea(workArea)) workArea = {0, 0, desktopMode.width, desktopMode.height};
 }
 
-// Vertex processing is the driver's own matter under OpenGL; the choice is only reported.
-void QelGraphics::createDevice(bool) {
+void QelGraphics::createDevice() {
     platform::GpuPresentParams params;
     makePresentParameters(params);
     if (!dxD3D->create(params))

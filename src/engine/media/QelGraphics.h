@@ -125,7 +125,7 @@ private:
     void readSettings();
     void collectVideoModes();
     void readDesktop();
-    void createDevice(bool hardwareTL);
+    void createDevice();
     void installDisplaySteps(bool install);
     bool findFormat(int32_t& format);
     void fitWindow(int32_t width, int32_t& w, int32_t& h);
