@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -148,6 +149,60 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
                              "debugLevel=0", "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No",
                              "bEnableDelayedLoad=Yes"})
         EXPECT_NE(settings.find(std::string(line) + "\r\n"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "the X display cannot be opened";
+
+    testsupport::TempDir dataHome;
+    testsupport::TempDir bin;
+    std::string program = bin.file("rimo-gfx-" + std::to_string(getpid()));
+    ASSERT_EQ(symlink(testsupport::buildPath("rimo").c_str(), program.c_str()), 0);
+    std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
+    std::string logPath = folder + "Vivadevi.log";
+    std::filesystem::create_directories(folder);
+    std::string settings = "[QelGraphics]\r\nvideoModeWidth=640\r\nvideoModeHeight=480\r\nbFullScreen=No\r\n";
+    testsupport::writeFileBytes(folder + "Vivadevi.cfg", std::vector<uint8_t>(settings.begin(), settings.end()));
+
+    pid_t pid = startProgram(program, dataHome.path());
+    bool entered = waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
+                           std::chrono::seconds(30));
+    if (!entered) kill(pid, SIGKILL);
+    ASSERT_TRUE(entered);
+    auto lines = logTexts(logPath);
+    EXPECT_TRUE(contains(lines, "QelGraphics::QelGraphics(): Started."));
+    EXPECT_TRUE(contains(lines,
+                         "QelGraphics::calcClosestMatchParameters(): Best mode found 640x480 (window 640x384), "
+                         "windowed D3DFMT_X8R8G8B8 (32bpp)."));
+
+    // The window's client area has the back buffer's size.
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, pid)) != 0; }, std::chrono::seconds(10)));
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return XGetWindowAttributes(display, window, &attributes) && attributes.width == 640 &&
+                   attributes.height == 384;
+        },
+        std::chrono::seconds(10)))
+        << attributes.width << "x" << attributes.height;
+    sendDeleteWindow(display, window);
+    EXPECT_EQ(waitForExit(pid, std::chrono::seconds(30)), 0);
+    XCloseDisplay(display);
+
+    lines = logTexts(logPath);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
+    std::string saved = testsupport::readFileText(folder + "Vivadevi.cfg");
+    for (const char* line : {"videoModeWidth=640", "videoModeHeight=480", "bFullScreen=No"})
+        EXPECT_NE(saved.find(std::string(line) + "\r\n"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include "engine/foundation/Qel.h"
 #include "engine/media/PointerTracker.h"
+#include "engine/media/QelGraphics.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/WindowInput.h"
+#include "platform/GpuDevice.h"
+#include "platform/Window.h"
 
 void MediaHooks::createService(Qel& engine, QelService service) {
     switch (service) {
@@ -14,6 +17,9 @@ void MediaHooks::createService(Qel& engine, QelService service) {
             engine.pQelInput = new QelInput();
             break;
         case QelService::Graphics:
+            // The device draws on the program's window and sizes and shows it.
+            engine.pQelGraphics = new QelGraphics(
+                platform::createOpenGLDevice(engine.hWindowHandle ? engine.hWindowHandle->sdlWindow() : nullptr));
             // The pointer starts centred once the virtual screen exists.
             if (engine.pQelInput) engine.pQelInput->initPointer();
             break;
@@ -32,6 +38,10 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
             delete engine.pQelInput;
             engine.pQelInput = nullptr;
             break;
+        case QelService::Graphics:
+            delete engine.pQelGraphics;
+            engine.pQelGraphics = nullptr;
+            break;
         default:
             break;
     }
@@ -39,6 +49,28 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
 
 void MediaHooks::onQELmodeChange(QelService service, int32_t oldMode, int32_t newMode) {
     if (service == QelService::Input && qel && qel->pQelInput) qel->pQelInput->onQELmodeChange(oldMode, newMode);
+    if (service == QelService::Graphics && qel && qel->pQelGraphics)
+        qel->pQelGraphics->onQELmodeChange(oldMode, newMode);
+}
+
+void MediaHooks::saveGraphicsSettings() {
+    if (qel && qel->pQelGraphics) qel->pQelGraphics->saveSettings();
+}
+
+int32_t MediaHooks::testCooperativeLevel() {
+    return qel && qel->pQelGraphics ? qel->pQelGraphics->testCooperativeLevel() : kDeviceOk;
+}
+
+bool MediaHooks::restorePresentation() {
+    return !qel || !qel->pQelGraphics || qel->pQelGraphics->restorePresentation(true);
+}
+
+void MediaHooks::clearLetterbox() {
+    if (qel && qel->pQelGraphics) qel->pQelGraphics->clearLetterbox();
+}
+
+void MediaHooks::flip() {
+    if (qel && qel->pQelGraphics) qel->pQelGraphics->flip();
 }
 
 void MediaHooks::updateInput() {

@@ -8,6 +8,13 @@ public:
     void createService(Qel& engine, QelService service) override;
     void destroyService(Qel& engine, QelService service) override;
     void onQELmodeChange(QelService service, int32_t oldMode, int32_t newMode) override;
+    void saveGraphicsSettings() override;
+    // The graphics device's state; a working device while there is no graphics service.
+    int32_t testCooperativeLevel() override;
+    // Resets the graphics device and re-applies the presentation; false when the reset failed.
+    bool restorePresentation() override;
+    void clearLetterbox() override;
+    void flip() override;
     void updateInput() override;
     void updatePointerTracker(QelBase* root) override;
     void clearTypedChar() override;
