@@ -58,9 +58,11 @@ std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y,
     return std::make_unique<Window>(window);
 }
 
+// The window system itself stays open until the process ends: closing it would unload the OpenGL driver
+// that an OpenGL window loads, and the leak checker could then no longer attribute the driver's own
+// allocations to it.
 Window::~Window() {
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::pollEvent(WindowEvent& event) {

@@ -37,10 +37,10 @@ struct WindowEvent {
 
 class Window {
 public:
-    // Opens the window with the caption at (x, y) with the client size w x h and shows it; null when the
-    // window system cannot be started or the window cannot be created.
+    // Opens the window, drawable through OpenGL, with the caption at (x, y) with the client size w x h and
+    // shows it; null when the window system cannot be started or the window cannot be created.
     static std::unique_ptr<Window> create(const std::string& caption, int x, int y, int w, int h);
-    // Destroys the window and shuts the window system down.
+    // Destroys the window; the window system stays open for the rest of the process.
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
