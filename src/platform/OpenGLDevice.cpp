@@ -314,19 +314,21 @@ bool OpenGLDevice::reset(const GpuPresentParams& params) {
 }
 
 void OpenGLDevice::placeWindow(const GpuWindowPlacement& placement) {
+    // Only what differs is changed: each change may make the window system remap or refocus the window.
+    uint32_t flags = SDL_GetWindowFlags(window);
     if (placement.fullScreen) {
         SDL_DisplayMode mode{0, placement.clientWidth, placement.clientHeight, 0, nullptr};
         SDL_SetWindowDisplayMode(window, &mode);
         SDL_SetWindowSize(window, placement.clientWidth, placement.clientHeight);
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+        if (!(flags & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
     } else {
-        SDL_SetWindowFullscreen(window, 0);
-        SDL_SetWindowBordered(window, SDL_TRUE);
-        SDL_RestoreWindow(window);
+        if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
+        if (flags & SDL_WINDOW_BORDERLESS) SDL_SetWindowBordered(window, SDL_TRUE);
+        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window);
         SDL_SetWindowSize(window, placement.clientWidth, placement.clientHeight);
         SDL_SetWindowPosition(window, placement.x, placement.y);
     }
-    SDL_ShowWindow(window);
+    if (!(flags & SDL_WINDOW_SHOWN)) SDL_ShowWindow(window);
 }
 
 bool OpenGLDevice::present() {

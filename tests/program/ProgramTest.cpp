@@ -120,6 +120,10 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     ASSERT_EQ(symlink(testsupport::buildPath("rimo").c_str(), program.c_str()), 0);
     std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
     std::string logPath = folder + "Vivadevi.log";
+    // A small window: a full-screen one would cover the display that tests running alongside use.
+    std::filesystem::create_directories(folder);
+    std::string graphics = "[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n";
+    testsupport::writeFileBytes(folder + "Vivadevi.cfg", std::vector<uint8_t>(graphics.begin(), graphics.end()));
 
     pid_t first = startProgram(program, dataHome.path());
     bool entered = waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
@@ -168,7 +172,7 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
     std::string logPath = folder + "Vivadevi.log";
     std::filesystem::create_directories(folder);
-    std::string settings = "[QelGraphics]\r\nvideoModeWidth=640\r\nvideoModeHeight=480\r\nbFullScreen=No\r\n";
+    std::string settings = "[QelGraphics]\r\nvideoModeWidth=480\r\nvideoModeHeight=360\r\nbFullScreen=No\r\n";
     testsupport::writeFileBytes(folder + "Vivadevi.cfg", std::vector<uint8_t>(settings.begin(), settings.end()));
 
     pid_t pid = startProgram(program, dataHome.path());
@@ -179,7 +183,7 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     auto lines = logTexts(logPath);
     EXPECT_TRUE(contains(lines, "QelGraphics::QelGraphics(): Started."));
     EXPECT_TRUE(contains(lines,
-                         "QelGraphics::calcClosestMatchParameters(): Best mode found 640x480 (window 640x384), "
+                         "QelGraphics::calcClosestMatchParameters(): Best mode found 480x360 (window 480x288), "
                          "windowed D3DFMT_X8R8G8B8 (32bpp)."));
 
     // The window's client area has the back buffer's size.
@@ -188,8 +192,8 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     XWindowAttributes attributes{};
     EXPECT_TRUE(waitFor(
         [&] {
-            return XGetWindowAttributes(display, window, &attributes) && attributes.width == 640 &&
-                   attributes.height == 384;
+            return XGetWindowAttributes(display, window, &attributes) && attributes.width == 480 &&
+                   attributes.height == 288;
         },
         std::chrono::seconds(10)))
         << attributes.width << "x" << attributes.height;
@@ -201,7 +205,7 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
     std::string saved = testsupport::readFileText(folder + "Vivadevi.cfg");
-    for (const char* line : {"videoModeWidth=640", "videoModeHeight=480", "bFullScreen=No"})
+    for (const char* line : {"videoModeWidth=480", "videoModeHeight=360", "bFullScreen=No"})
         EXPECT_NE(saved.find(std::string(line) + "\r\n"), std::string::npos) << line;
 }
 

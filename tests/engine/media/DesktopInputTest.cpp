@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/WMhooks.h"
 #include "engine/media/MediaHooks.h"
@@ -35,7 +37,12 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
         if (firstLine("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-        window = platform::Window::create("Rimo input path", 900, 700, 200, 160);
+        // A name and a place of its own: the tests of this group may run side by side on one display, and
+        // xdotool must find this process's window and click into it, not into a neighbour's.
+        const bool second = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) ==
+                            "AClickBecomesTheMouseTouchPoint";
+        const std::string name = "Rimo input path " + std::to_string(getpid());
+        window = platform::Window::create(name, 900, second ? 860 : 680, 200, 160);
         ASSERT_NE(window, nullptr);
         engine.hWindowHandle = window.get();
         previousHooks = qelHooks;
@@ -43,7 +50,7 @@ protected:
         input = std::make_unique<QelInput>();
         engine.pQelInput = input.get();
         pump(100);
-        windowId = firstLine("xdotool search --sync --name '^Rimo input path$' 2>/dev/null");
+        windowId = firstLine("xdotool search --sync --name '^" + name + "$' 2>/dev/null");
         ASSERT_FALSE(windowId.empty()) << "xdotool did not find the window";
         ASSERT_EQ(xdotool("windowfocus --sync " + windowId), 0);
     }

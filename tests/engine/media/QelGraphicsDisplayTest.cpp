@@ -69,13 +69,15 @@ protected:
 
 TEST_F(GraphicsDisplayTest, AFrameClearsWithItsBarsAndPresents) {
     e.engine.bRelease = false;  // red bars
-    QelGraphics& g = start("[QelGraphics]\nbFullScreen=No\nvideoModeWidth=800\nbAllowLetterbox=Yes\n");
-    ASSERT_EQ(g.backBufferWidth, 800);
-    ASSERT_EQ(g.backBufferHeight, 480);
-    // A back buffer of another shape than the virtual screen gets bars: here 4:3, letterboxed.
-    g.changePresentationParameters(1024, 768, true, true, true, false);
-    ASSERT_TRUE(g.restorePresentation(true));
-    ASSERT_EQ(g.backBufferWidth, g.videoModeWidth);
+    QelGraphics& g = start("[QelGraphics]\nbFullScreen=No\nvideoModeWidth=320\nbAllowLetterbox=Yes\n");
+    ASSERT_EQ(g.backBufferWidth, 320);
+    ASSERT_EQ(g.backBufferHeight, 192);
+    // A back buffer of another shape than the virtual screen gets bars. The full-screen mode is applied to
+    // the device only: a full-screen window would cover the display that other tests use alongside.
+    g.bFullScreen = true;
+    platform::GpuPresentParams params;
+    g.makePresentParameters(params);
+    ASSERT_TRUE(g.dxDevice->reset(params));
     ASSERT_GT(g.viewportRect.top, 0) << "letterboxed";
 
     g.clearLetterbox();
@@ -89,10 +91,11 @@ TEST_F(GraphicsDisplayTest, AFrameClearsWithItsBarsAndPresents) {
     EXPECT_EQ(pixelAt(*image, 5, g.viewportRect.bottom - 1), 0xFF0000FFu) << "picture";
     EXPECT_EQ(pixelAt(*image, 5, g.viewportRect.bottom), 0xFFFF0000u) << "bottom bar";
     EXPECT_FALSE(logHas("QelGraphics::flip(): Present failed with code E_FAIL (0x80004005)."));
+    g.bFullScreen = false;
 }
 
 TEST_F(GraphicsDisplayTest, ALostDeviceGoesThroughFrozenAndBack) {
-    QelGraphics& g = start("[QelGraphics]\nbFullScreen=No\nvideoModeWidth=640\n");
+    QelGraphics& g = start("[QelGraphics]\nbFullScreen=No\nvideoModeWidth=320\n");
     e.engine.qelMode = MODE_OK;
     g.dxDevice->simulateState(platform::GpuDeviceState::NotReset);
     e.engine.frame(nullptr);
@@ -105,22 +108,22 @@ TEST_F(GraphicsDisplayTest, ALostDeviceGoesThroughFrozenAndBack) {
     EXPECT_TRUE(
         logHas("Qel::frame(): OK dxDevice->TestCooperativeLevel() returned D3DERR_DEVICENOTRESET (0x88760869)."));
     EXPECT_TRUE(logHas("QelGraphics::restorePresentation(): dxDevice->Reset() returned S_OK."));
-    EXPECT_EQ(g.backBufferWidth, 640);
-    EXPECT_EQ(g.backBufferHeight, 384);
+    EXPECT_EQ(g.backBufferWidth, 320);
+    EXPECT_EQ(g.backBufferHeight, 192);
 }
 
 TEST_F(GraphicsDisplayTest, AChangeOfModeRunsTheFrozenLadderWithoutALoss) {
-    QelGraphics& g = start("[QelGraphics]\nbFullScreen=No\nvideoModeWidth=640\n");
+    QelGraphics& g = start("[QelGraphics]\nbFullScreen=No\nvideoModeWidth=320\n");
     e.engine.qelMode = MODE_OK;
     e.engine.frameTimer.init(0.001);
-    g.changePresentationParameters(800, -1, false, true, true, false);
+    g.changePresentationParameters(400, -1, false, true, true, false);
     e.engine.frame(nullptr);  // draws, then serves the freeze request
     EXPECT_EQ(e.engine.qelMode, FROZEN);
-    EXPECT_EQ(g.backBufferWidth, 640) << "the old back buffer until the reset";
+    EXPECT_EQ(g.backBufferWidth, 320) << "the old back buffer until the reset";
     e.engine.frame(nullptr);
     EXPECT_EQ(e.engine.qelMode, PAUSED);
-    EXPECT_EQ(g.backBufferWidth, 800);
-    EXPECT_EQ(g.backBufferHeight, 480);
+    EXPECT_EQ(g.backBufferWidth, 400);
+    EXPECT_EQ(g.backBufferHeight, 240);
     e.engine.frameTimer.close();
 }
 
