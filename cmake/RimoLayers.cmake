@@ -46,8 +46,9 @@ function(rimo_test name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${libs} rimo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # The environment goes in front of the command: a property list would be split apart by the discovery.
-  # Mesa's software renderer draws on the calling thread, so the leak checker never stops its workers.
+  # Mesa's software renderer draws on the calling thread and keeps no disk-cache thread, so the leak checker
+  # never has to stop driver threads at exit.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1;LP_NUM_THREADS=0")
+    "/usr/bin/env;RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

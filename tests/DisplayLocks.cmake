@@ -1,0 +1,12 @@
+# Tests that show windows on the shared test display or give one of them the keyboard focus: side by side
+# they would cover each other's windows or take the focus from each other, so they never run at once.
+set_tests_properties(
+  DesktopInputTest.AKeyReachesTheKeyArray
+  DesktopInputTest.AClickBecomesTheMouseTouchPoint
+  GraphicsDisplayTest.AFrameClearsWithItsBarsAndPresents
+  GraphicsDisplayTest.ALostDeviceGoesThroughFrozenAndBack
+  GraphicsDisplayTest.AChangeOfModeRunsTheFrozenLadderWithoutALoss
+  OpenGLDeviceTest.WindowTakesTheClientSize
+  Program.StartsOnceRunsAndClosesCleanlyOnTheCloseRequest
+  Program.OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings
+  PROPERTIES RESOURCE_LOCK test_display_windows)
