@@ -17,9 +17,12 @@ Language::Language() {
     initItalian();
     initSpanish();
     checkTexts();
+    setLanguageServices(this);
 }
 
-Language::~Language() = default;
+Language::~Language() {
+    setLanguageServices(nullptr);
+}
 
 void Language::registerTextIds() {
     stringIdentifiers.reserve(kTextIdCount);

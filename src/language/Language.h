@@ -4,17 +4,20 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/media/LanguageServices.h"
 #include "language/TextId.h"
 #include "language/TextTable.h"
 
 // The texts of the five built-in languages, addressed by TextId or by key, and the language in use with
-// its reading direction. The engine builds one at every start and owns it.
-class Language {
+// its reading direction. The engine builds one at every start and owns it; while it lives, the fonts and
+// text lines of the media layer read the code page, composite characters and direction through it.
+class Language : public LanguageServices {
 public:
     // Registers every identifier and fills all five tables; a missing text ends the process.
     Language();
-    // Frees the identifier map; the texts are constants of the program and stay.
-    ~Language();
+    // Frees the identifier map and leaves the media layer's language seam; the texts are constants of the
+    // program and stay.
+    ~Language() override;
     Language(const Language&) = delete;
     Language& operator=(const Language&) = delete;
 
@@ -41,6 +44,11 @@ public:
 
     // Whether an identifier has the key `key`.
     bool hasString(const std::u16string& key) const;
+
+    // The current language's LANGUAGECODEPAGE and LANGUAGECOMPOSITECHARS texts and reading direction.
+    std::u16string_view getCodePageText() const override { return getText(TextId::LANGUAGECODEPAGE); }
+    std::u16string_view getCompositeCharsText() const override { return getText(TextId::LANGUAGECOMPOSITECHARS); }
+    bool isRightToLeft() const override { return bRTL != 0; }
 
     // Rewrites all input key names of the engine's QelInput from the current language's texts.
     void localizeKeyNames();
