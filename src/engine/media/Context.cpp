@@ -4,11 +4,20 @@
 #include "engine/foundation/Qel.h"
 #include "engine/media/Camera.h"
 #include "engine/media/GraphicsAccess.h"
+#include "engine/media/QelInput.h"
 #include "engine/media/VirtualSize.h"
 
 ClassInfo& Context::classInfo = engineClass(EngineClass::Context);
 
-Context::PointerSource Context::pointerSource = nullptr;
+namespace {
+
+Vector3 inputPointer() {
+    return qel && qel->pQelInput ? qel->pQelInput->pointerPos : Vector3();
+}
+
+}  // namespace
+
+Context::PointerSource Context::pointerSource = inputPointer;
 
 namespace {
 

@@ -40,8 +40,8 @@ public:
     // Maps the input pointer into this screen's world on the plane z = 0.
     void updatePointer();
 
-    // Where the pointer is, in virtual units from the bottom-left corner; set by the input service. The
-    // pointer stays at (0, 0) while none is installed.
+    // Where the pointer is, in virtual units from the bottom-left corner: the input service's pointer
+    // ((0, 0) while there is none); tests put their own in.
     using PointerSource = Vector3 (*)();
     static PointerSource pointerSource;
 

@@ -14,15 +14,21 @@
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/GraphicsAccess.h"
+#include "engine/media/PointerTracker.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
 #include "engine/media/VirtualSize.h"
 
 ClassInfo& Renderable::classInfo = engineClass(EngineClass::Renderable);
 
-Renderable::PointerObjects Renderable::pointerObjects = nullptr;
-
 namespace {
+
+// The router keeps only the receiver of pointer events: it is the hovered object, and no object counts as
+// pressed.
+void routerObjects(QelBase*& pressed, QelBase*& hovered) {
+    pressed = nullptr;
+    hovered = qel && qel->pPointerTracker ? qel->pPointerTracker->hovered.target : nullptr;
+}
 
 // The skin member as an object-pointer property: the base class reads and writes a plain object pointer,
 // which this one keeps in step with the typed member.
@@ -79,6 +85,8 @@ UColor withHalfAlpha(uint32_t rgb, UColor of) {
 }
 
 }  // namespace
+
+Renderable::PointerObjects Renderable::pointerObjects = routerObjects;
 
 Renderable::Renderable() {
     matrixIdentity(xform);
@@ -210,7 +218,7 @@ int32_t Renderable::debugMarkings() {
     if (!qel) return 0;
     int32_t bits = 0;
     if ((qel->debugLevel & 0x80) && lastUpdateFrame == qel->frameCounter) bits |= 0x40;
-    if (!qel->bRelease && pointerObjects) {
+    if (!qel->bRelease) {
         QelBase* pressed = nullptr;
         QelBase* hovered = nullptr;
         pointerObjects(pressed, hovered);

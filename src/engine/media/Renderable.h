@@ -67,8 +67,8 @@ public:
     void setup(Skin* skin, const Vector3* position, const Vector3* rotation, const Vector3* scale,
                const Matrix4* postXform);
 
-    // The objects the pointer router holds as pressed and hovered, for the debug markings; none while no
-    // router is installed.
+    // The objects the pointer router holds as pressed and hovered, for the debug markings; tests put their
+    // own in.
     using PointerObjects = void (*)(QelBase*& pressed, QelBase*& hovered);
     static PointerObjects pointerObjects;
 

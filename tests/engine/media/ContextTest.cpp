@@ -134,6 +134,7 @@ TEST_F(ContextTest, RenderClearsWhenAskedAndPutsTheViewBack) {
 
 TEST_F(ContextTest, PointerMapsIntoTheWorldThroughTheCamera) {
     static Vector3 pointer;
+    const Context::PointerSource saved = Context::pointerSource;
     Context::pointerSource = [] { return pointer; };
     struct Case {
         float cameraZ, px, py;
@@ -159,7 +160,7 @@ TEST_F(ContextTest, PointerMapsIntoTheWorldThroughTheCamera) {
     screen.update(0, 0);
     expectNear(screen.previousPointerPosition, {-300, -140, 0}, "previous");
     expectNear(screen.pointerMotion, {10, -5, 0}, "motion");
-    Context::pointerSource = nullptr;
+    Context::pointerSource = saved;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/foundation/PropertyContainer.h"
 #include "engine/foundation/Qel.h"
 #include "engine/media/Context.h"
+#include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Skin.h"
 #include "support/TestSupport.h"
@@ -374,6 +375,52 @@ TEST_F(RenderableTest, OwnedSkinGoesWithItsOwner) {
         owner.pSkin = new NotingSkin(destroyed);
     }
     EXPECT_TRUE(destroyed);
+}
+
+TEST_F(RenderableTest, DebugMarkingsDrawOutlinesAndCirclesAndRestoreTheLevel) {
+    static QelBase* hoveredObject = nullptr;
+    const Renderable::PointerObjects saved = Renderable::pointerObjects;
+    Renderable::pointerObjects = [](QelBase*& pressed, QelBase*& hovered) {
+        pressed = nullptr;
+        hovered = hoveredObject;
+    };
+    struct Case {
+        int32_t level;
+        bool release, hovered, updatedThisFrame;
+        std::vector<std::string> draws;  // endings of the draw calls
+    };
+    const Case cases[] = {
+        {0x00, false, true, true, {"type 4 from 0 count 2", "type 2 from 0 count 3"}},    // hovered: line strip
+        {0x00, true, true, true, {"type 4 from 0 count 2"}},                              // locked: no markings
+        {0x80, true, false, true, {"type 4 from 0 count 2", "type 4 from 0 count 2"}},    // fresh: filled outline
+        {0x80, true, false, false, {"type 4 from 0 count 2"}},                            // not updated this frame
+        {0x20, true, false, false, {"type 4 from 0 count 2", "type 1 from 0 count 36"}},  // bounds circle, crosses
+        {0x10, true, false, false, {"type 4 from 0 count 2", "type 1 from 0 count 32"}},  // collision circle
+    };
+    drawingtest::DeviceTexture picture(2, 2);  // outlines are drawn for textured draws
+    Quad quad;
+    quad.texture = &picture;
+    quad.setSize(10, 10);
+    Context screen;
+    for (const Case& c : cases) {
+        auto* r = new Renderable;
+        r->setup(&quad, nullptr, nullptr, nullptr, nullptr);
+        screen.appendChild(r);
+        hoveredObject = c.hovered ? r : nullptr;
+        qelObject().bRelease = c.release;
+        qelObject().debugLevel = c.level;
+        qelObject().frameCounter = c.updatedThisFrame ? r->lastUpdateFrame : r->lastUpdateFrame + 1;
+        device->draws.clear();
+        screen.render();
+        std::vector<std::string> got;
+        for (const auto& d : device->draws) got.push_back(d.call.substr(d.call.find("type")));
+        EXPECT_EQ(got, c.draws) << "level " << c.level;
+        EXPECT_EQ(qelObject().debugLevel, c.level);
+        screen.destroyChildren();
+    }
+    qelObject().bRelease = true;
+    qelObject().debugLevel = 0;
+    Renderable::pointerObjects = saved;
 }
 
 TEST_F(RenderableTest, SettersUpdateTheVisuals) {
