@@ -602,4 +602,27 @@ TEST_F(GraphicsTest, AdapterReportAndCapabilityDump) {
     EXPECT_TRUE(logHas("QelGraphics::QelGraphics(): Available texture memory: 67108864"));
 }
 
+TEST_F(GraphicsTest, FatalPathStepsShootLeaveFullScreenAndRelease) {
+    std::vector<std::string> journal;
+    pending->mirror = &journal;
+    QelGraphics& g = start("[QelGraphics]\nvideoModeWidth=1024\nvideoModeHeight=768\n");
+    e.engine.pQelGraphics = &g;
+    journal.clear();
+    std::string shot = e.dir.file("crash.jpg");
+    ErrorManager::displaySteps.saveCrashScreenshot(utf8ToWString(shot));
+    ErrorManager::displaySteps.leaveFullScreen();
+    ErrorManager::displaySteps.releaseDevice();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"readBackBuffer", "reset 1024x614 format 22 windowed interval 1",
+                                        "setRenderState", "placeWindow 448,213 1024x614 windowed", "destroyed"}));
+    std::vector<uint8_t> jpeg = testsupport::readFileBytes(shot);
+    ASSERT_GE(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    EXPECT_FALSE(g.bFullScreen);
+    EXPECT_EQ(g.dxDevice, nullptr);
+    EXPECT_EQ(ErrorManager::displaySteps.leaveFullScreen, nullptr);
+    e.engine.pQelGraphics = nullptr;
+}
+
 }  // namespace
