@@ -7,7 +7,9 @@
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemUtils.h"
 
-Global::~Global() { pContextManager.reset(); }
+Global::~Global() {
+    pContextManager.reset();
+}
 
 void Global::initPreLoader() {
     // Finalising again after a restart changes nothing.
@@ -22,8 +24,14 @@ void Global::saveUserData() {
     if (qel) qel->saveSettings();
 }
 
-std::u16string Global::getGameName() { return std::u16string(kProductTag); }
+std::u16string Global::getGameName() {
+    return std::u16string(kProductTag);
+}
 
-std::u16string Global::getDataDirectory() { return getProgramFolder(); }
+std::u16string Global::getDataDirectory() {
+    return getProgramFolder();
+}
 
-Global* getGlobal() { return static_cast<Global*>(pGame); }
+Global* getGlobal() {
+    return static_cast<Global*>(pGame);
+}

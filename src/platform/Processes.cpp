@@ -63,7 +63,9 @@ std::vector<ProcessRecord> listProcesses() {
     return records;
 }
 
-int32_t currentProcessId() { return static_cast<int32_t>(getpid()); }
+int32_t currentProcessId() {
+    return static_cast<int32_t>(getpid());
+}
 
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;

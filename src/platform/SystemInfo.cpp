@@ -48,8 +48,8 @@ MemoryInfo memoryInfo() {
         uint64_t MemoryInfo::*member;
     };
     static const Field fields[] = {
-        {"MemTotal:", &MemoryInfo::totalPhysical}, {"MemAvailable:", &MemoryInfo::availablePhysical},
-        {"SwapTotal:", &MemoryInfo::totalSwap},    {"SwapFree:", &MemoryInfo::availableSwap},
+        {"MemTotal:", &MemoryInfo::totalPhysical},  {"MemAvailable:", &MemoryInfo::availablePhysical},
+        {"SwapTotal:", &MemoryInfo::totalSwap},     {"SwapFree:", &MemoryInfo::availableSwap},
         {"CommitLimit:", &MemoryInfo::commitLimit}, {"Committed_AS:", &MemoryInfo::committed},
     };
     std::ifstream in("/proc/meminfo");

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +75,8 @@ TEST_F(WindowTest, TextArrivesAsUtf16UnitsWithEnterAndBackspaceAsCharacters) {
         SDL_Keycode key;
         int expected;  // -1: no event
     };
-    for (KeyCase c : {KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13}, KeyCase{SDLK_BACKSPACE, 8},
-                      KeyCase{SDLK_a, -1}}) {
+    for (KeyCase c :
+         {KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13}, KeyCase{SDLK_BACKSPACE, 8}, KeyCase{SDLK_a, -1}}) {
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
         key.key.keysym.sym = c.key;

@@ -1,13 +1,11 @@
 // The built program as a user starts it: on the test display, with its user data in a temporary folder,
 // closed by the window manager's close request.
 #include <gtest/gtest.h>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,10 @@
 #include <thread>
 
 #include "support/TestSupport.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -68,8 +70,9 @@ Window findWindowOf(Display* display, pid_t pid) {
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success && data) {
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data) {
             if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
             XFree(data);
         }
@@ -149,9 +152,9 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
     std::string settings = testsupport::readFileText(folder + "Vivadevi.cfg");
-    for (const char* line : {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!",
-                             "debugLevel=0", "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No",
-                             "bEnableDelayedLoad=Yes"})
+    for (const char* line :
+         {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!", "debugLevel=0",
+          "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No", "bEnableDelayedLoad=Yes"})
         EXPECT_NE(settings.find(std::string(line) + "\r\n"), std::string::npos) << line;
 }
 

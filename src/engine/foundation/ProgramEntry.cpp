@@ -25,7 +25,9 @@ void copyLogAfterCrash() {
     if (qel && qel->pLogger) qel->pLogger->copyLogForCrash();
 }
 
-char16_t foldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t foldCase(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 
 bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
@@ -44,7 +46,9 @@ void installCrashFilter() {
     platform::installCrashHandler(wstringToSystemUtf8(getCrashMiniDumpPath()), copyLogAfterCrash);
 }
 
-void setApplicationFactory(ApplicationFactory factory) { applicationFactory = factory; }
+void setApplicationFactory(ApplicationFactory factory) {
+    applicationFactory = factory;
+}
 
 void createQEL(platform::Window* window) {
     engine = std::make_unique<Qel>(window);

@@ -11,7 +11,7 @@
 namespace platform {
 class Window;
 struct ProcessRecord;
-}
+}  // namespace platform
 
 // Makes the application object; the program supplies it before the loop runs.
 using ApplicationFactory = std::unique_ptr<QelApplication> (*)();

@@ -14,7 +14,9 @@ constexpr int32_t kScanF11 = 0x57;
 // Shortest frame interval and work time the rates are computed from.
 constexpr double kMinInterval = 0.00001;
 
-void logFrame(const std::u16string& text) { logMethod("Qel::frame", text); }
+void logFrame(const std::u16string& text) {
+    logMethod("Qel::frame", text);
+}
 
 }  // namespace
 
@@ -67,8 +69,8 @@ bool Qel::modeStep() {
                 frameTimer.sleepMilliseconds(1000);
             }
         } else {
-            logFrame(format(u"FROZEN dxDevice->TestCooperativeLevel() returned %s.",
-                            ErrorManager::getDXErrorString(level)));
+            logFrame(
+                format(u"FROZEN dxDevice->TestCooperativeLevel() returned %s.", ErrorManager::getDXErrorString(level)));
             frameTimer.sleepMilliseconds(1000);
         }
         return false;

@@ -10,8 +10,12 @@ void QelHooks::createService(Qel&, QelService) {}
 void QelHooks::destroyService(Qel&, QelService) {}
 void QelHooks::onQELmodeChange(QelService, int32_t, int32_t) {}
 void QelHooks::saveGraphicsSettings() {}
-int32_t QelHooks::testCooperativeLevel() { return kDeviceOk; }
-bool QelHooks::restorePresentation() { return true; }
+int32_t QelHooks::testCooperativeLevel() {
+    return kDeviceOk;
+}
+bool QelHooks::restorePresentation() {
+    return true;
+}
 void QelHooks::updateInput() {}
 void QelHooks::updateAudio() {}
 void QelHooks::updateRoot(QelBase*) {}
@@ -26,6 +30,10 @@ void QelHooks::drawDebugOverlay() {}
 void QelHooks::endScene() {}
 void QelHooks::flip() {}
 void QelHooks::clearTypedChar() {}
-int32_t QelHooks::residentBytes(int32_t) { return 0; }
-bool QelHooks::isKeyHeld(int32_t) { return false; }
+int32_t QelHooks::residentBytes(int32_t) {
+    return 0;
+}
+bool QelHooks::isKeyHeld(int32_t) {
+    return false;
+}
 void QelHooks::onWindowInput(const platform::WindowEvent&, int32_t) {}

@@ -31,7 +31,8 @@ public:
     template <typename Records>
     static QelProcessEntry* buildTree(const Records& records) {
         auto* root = new QelProcessEntry();
-        for (const auto& record : records) root->attach(new QelProcessEntry(record.processId, record.parentProcessId, record.exeFile));
+        for (const auto& record : records)
+            root->attach(new QelProcessEntry(record.processId, record.parentProcessId, record.exeFile));
         return root;
     }
 

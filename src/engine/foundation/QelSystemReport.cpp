@@ -9,7 +9,9 @@
 
 namespace {
 
-void logReport(const std::u16string& text) { logMethod("Qel::dumpSystemInfo", text); }
+void logReport(const std::u16string& text) {
+    logMethod("Qel::dumpSystemInfo", text);
+}
 
 void reportOperatingSystem(std::u16string& osName) {
     platform::OperatingSystemInfo os = platform::operatingSystemInfo();
@@ -18,17 +20,15 @@ void reportOperatingSystem(std::u16string& osName) {
     logReport(format(u"dwMajorVersion: %08x", os.major));
     logReport(format(u"dwMinorVersion: %08x", os.minor));
     logReport(format(u"dwBuildNumber: %08x", os.patch));
-    logReport(format(u"szCSDVersion: %s", systemUtf8ToWString(os.kernelName + " " + os.kernelRelease + " " +
-                                                              os.kernelVersion)));
+    logReport(format(u"szCSDVersion: %s",
+                     systemUtf8ToWString(os.kernelName + " " + os.kernelRelease + " " + os.kernelVersion)));
 }
 
 // The memory lines keep their usual labels: the page file stands for the swap space and the virtual
 // space for the memory the system lets processes commit.
 void reportMemory() {
     platform::MemoryInfo memory = platform::memoryInfo();
-    uint64_t load = memory.totalPhysical == 0
-                        ? 0
-                        : 100 - memory.availablePhysical * 100 / memory.totalPhysical;
+    uint64_t load = memory.totalPhysical == 0 ? 0 : 100 - memory.availablePhysical * 100 / memory.totalPhysical;
     uint64_t availableCommit = memory.commitLimit > memory.committed ? memory.commitLimit - memory.committed : 0;
     logReport(u"Memory information:");
     logReport(format(u"dwMemoryLoad: %d", load));

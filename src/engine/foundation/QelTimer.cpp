@@ -32,7 +32,9 @@ EngineClock engineClock;
 
 QelTimer::QelTimer() : clock(&engineClock) {}
 
-void QelTimer::setClock(Clock* newClock) { clock = newClock ? newClock : &engineClock; }
+void QelTimer::setClock(Clock* newClock) {
+    clock = newClock ? newClock : &engineClock;
+}
 
 void QelTimer::init(double newPeriod) {
     period = newPeriod;

@@ -35,11 +35,18 @@ void inputEvent(const platform::WindowEvent& event) {
 
 void dispatch(const platform::WindowEvent& event) {
     switch (event.type) {
-        case platform::WindowEvent::FocusGained: windowFocusGained(); break;
-        case platform::WindowEvent::FocusLost: windowFocusLost(); break;
+        case platform::WindowEvent::FocusGained:
+            windowFocusGained();
+            break;
+        case platform::WindowEvent::FocusLost:
+            windowFocusLost();
+            break;
         case platform::WindowEvent::Close:
-        case platform::WindowEvent::None: break;
-        default: inputEvent(event); break;
+        case platform::WindowEvent::None:
+            break;
+        default:
+            inputEvent(event);
+            break;
     }
 }
 

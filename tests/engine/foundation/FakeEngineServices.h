@@ -34,7 +34,8 @@ public:
     ~RecordingHooks() override { qelHooks = previous; }
 
     void onQELmodeChange(QelService service, int32_t oldMode, int32_t newMode) override {
-        static const char* const names[] = {"pointer", "input", "graphics", "audio", "font", "console", "network", "language"};
+        static const char* const names[] = {"pointer", "input",   "graphics", "audio",
+                                            "font",    "console", "network",  "language"};
         calls.push_back(std::string(names[static_cast<int>(service)]) + " " + std::to_string(oldMode) + ">" +
                         std::to_string(newMode));
     }
@@ -80,7 +81,8 @@ private:
 // An engine object that writes every mode step it is told about into the shared call record.
 class ModeListener : public QelBase {
 public:
-    ModeListener(std::vector<std::string>& record, std::string listenerName) : calls(record), name(std::move(listenerName)) {}
+    ModeListener(std::vector<std::string>& record, std::string listenerName)
+        : calls(record), name(std::move(listenerName)) {}
     void onQELmodeChange(int32_t oldMode, int32_t newMode) override {
         calls.push_back(name + " " + std::to_string(oldMode) + ">" + std::to_string(newMode));
     }

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "EngineFixture.h"
 #include "engine/foundation/GroupNode.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/ProgramEntry.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/WMhooks.h"
-#include "EngineFixture.h"
 #include "platform/Processes.h"
 #include "support/TestSupport.h"
 
@@ -39,7 +38,9 @@ public:
     std::unique_ptr<GroupNode> stack;
 };
 
-std::unique_ptr<QelApplication> makeFakeApplication() { return std::make_unique<FakeApplication>(); }
+std::unique_ptr<QelApplication> makeFakeApplication() {
+    return std::make_unique<FakeApplication>();
+}
 
 class ProgramEntryTest : public ::testing::Test {
 protected:
@@ -130,7 +131,8 @@ protected:
         std::string script =
             "#!/bin/sh\n"
             "if [ -f \"$RIMO_TEST_SETTINGS\" ]; then s=saved; else s=unsaved; fi\n"
-            "printf '%s|%s|%s' \"$s\" \"$#\" \"$1\" > \"$RIMO_TEST_OUT.tmp\" && mv \"$RIMO_TEST_OUT.tmp\" \"$RIMO_TEST_OUT\"\n";
+            "printf '%s|%s|%s' \"$s\" \"$#\" \"$1\" > \"$RIMO_TEST_OUT.tmp\" && mv \"$RIMO_TEST_OUT.tmp\" "
+            "\"$RIMO_TEST_OUT\"\n";
         testsupport::writeFileBytes(bin.file("xdg-open"), std::vector<uint8_t>(script.begin(), script.end()));
         chmod(bin.file("xdg-open").c_str(), 0700);
     }
@@ -171,12 +173,18 @@ TEST(ProgramEntry, OnlyWebAddressesAndTheLocalDocumentMayBeOpened) {
         bool openable;
     };
     const Case cases[] = {
-        {u"http://example.invalid/", true},  {u"https://example.invalid/rimo/onlinehelp.php", true},
-        {u"HTTPS://example.invalid", true},  {u"readme.htm", true},
-        {u"https://", false},                {u"", false},
-        {u"file:///etc/passwd", false},      {u"--help", false},
-        {u"/usr/bin/xterm", false},          {u"readme.htm.sh", false},
-        {u"../readme.htm", false},           {u"javascript:alert(1)", false},
+        {u"http://example.invalid/", true},
+        {u"https://example.invalid/rimo/onlinehelp.php", true},
+        {u"HTTPS://example.invalid", true},
+        {u"readme.htm", true},
+        {u"https://", false},
+        {u"", false},
+        {u"file:///etc/passwd", false},
+        {u"--help", false},
+        {u"/usr/bin/xterm", false},
+        {u"readme.htm.sh", false},
+        {u"../readme.htm", false},
+        {u"javascript:alert(1)", false},
         {u" https://example.invalid", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isOpenableLink(c.link), c.openable) << wstringToUtf8(c.link);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/foundation/GroupNode.h"
-#include "engine/foundation/Qel.h"
 #include "EngineFixture.h"
 #include "FakeEngineServices.h"
+#include "engine/foundation/GroupNode.h"
+#include "engine/foundation/Qel.h"
 
 namespace {
 
@@ -48,22 +48,75 @@ struct ModeCase {
 
 const ModeCase kModeCases[] = {
     {"ok runs", MODE_OK, true, false, QelHooks::kDeviceOk, true, MODE_OK, {}, true, true, nullptr},
-    {"ok loses the device", MODE_OK, true, false, kDeviceLost, true, FROZEN, {}, false, false,
+    {"ok loses the device",
+     MODE_OK,
+     true,
+     false,
+     kDeviceLost,
+     true,
+     FROZEN,
+     {},
+     false,
+     false,
      "Qel::frame(): OK dxDevice->TestCooperativeLevel() returned D3DERR_DEVICELOST (0x88760868)."},
     {"ok loses the focus", MODE_OK, false, false, QelHooks::kDeviceOk, true, PAUSED, {}, false, false, nullptr},
-    {"paused gets the focus back", PAUSED, true, false, QelHooks::kDeviceOk, true, MODE_OK, {}, false, false,
+    {"paused gets the focus back", PAUSED, true, false, QelHooks::kDeviceOk, true, MODE_OK, {}, false, false, nullptr},
+    {"paused draws slowly without ticking",
+     PAUSED,
+     false,
+     false,
+     QelHooks::kDeviceOk,
+     true,
+     PAUSED,
+     {500},
+     true,
+     false,
      nullptr},
-    {"paused draws slowly without ticking", PAUSED, false, false, QelHooks::kDeviceOk, true, PAUSED, {500}, true,
-     false, nullptr},
     {"paused ticks when asked to", PAUSED, false, true, QelHooks::kDeviceOk, true, PAUSED, {}, true, true, nullptr},
-    {"paused loses the device", PAUSED, true, false, kDeviceLost, true, FROZEN, {}, false, false,
+    {"paused loses the device",
+     PAUSED,
+     true,
+     false,
+     kDeviceLost,
+     true,
+     FROZEN,
+     {},
+     false,
+     false,
      "Qel::frame(): PAUSED dxDevice->TestCooperativeLevel() returned D3DERR_DEVICELOST (0x88760868)."},
     {"frozen waits for the focus", FROZEN, false, false, kDeviceLost, true, FROZEN, {100}, false, false, nullptr},
-    {"frozen resets the device", FROZEN, true, false, QelHooks::kDeviceNotReset, true, PAUSED, {}, false, false,
+    {"frozen resets the device",
+     FROZEN,
+     true,
+     false,
+     QelHooks::kDeviceNotReset,
+     true,
+     PAUSED,
+     {},
+     false,
+     false,
      nullptr},
-    {"frozen restore fails", FROZEN, true, false, QelHooks::kDeviceOk, false, FROZEN, {1000}, false, false,
+    {"frozen restore fails",
+     FROZEN,
+     true,
+     false,
+     QelHooks::kDeviceOk,
+     false,
+     FROZEN,
+     {1000},
+     false,
+     false,
      "Qel::frame(): restorePresentation() failed. Aborting..."},
-    {"frozen device still lost", FROZEN, true, false, kDeviceLost, true, FROZEN, {1000}, false, false,
+    {"frozen device still lost",
+     FROZEN,
+     true,
+     false,
+     kDeviceLost,
+     true,
+     FROZEN,
+     {1000},
+     false,
+     false,
      "Qel::frame(): FROZEN dxDevice->TestCooperativeLevel() returned D3DERR_DEVICELOST (0x88760868)."},
 };
 
@@ -107,10 +160,9 @@ TEST_F(QelFrameTest, EveryStepIsAnnouncedToTheServicesThenToEveryObject) {
     for (const std::string& call : hooks.calls)
         if (call.find('>') != std::string::npos) steps.push_back(call);
     const std::vector<std::string> expected = {
-        "audio 3>2", "graphics 3>2", "input 3>2", "first 3>2", "second 3>2",
-        "audio 2>1", "graphics 2>1", "input 2>1", "first 2>1", "second 2>1",
-        "audio 1>2", "graphics 1>2", "input 1>2", "first 1>2", "second 1>2",
-        "audio 2>3", "graphics 2>3", "input 2>3", "first 2>3", "second 2>3",
+        "audio 3>2",  "graphics 3>2", "input 3>2",    "first 3>2", "second 3>2",   "audio 2>1",  "graphics 2>1",
+        "input 2>1",  "first 2>1",    "second 2>1",   "audio 1>2", "graphics 1>2", "input 1>2",  "first 1>2",
+        "second 1>2", "audio 2>3",    "graphics 2>3", "input 2>3", "first 2>3",    "second 2>3",
     };
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(engine().qelMode, MODE_OK);
@@ -135,9 +187,9 @@ TEST_F(QelFrameTest, TickingFrameRunsItsStepsInOrder) {
     engine().debugLevel = 1;
     engine().frame(&root);
     const std::vector<std::string> expected = {
-        "updateInput", "updateAudio", "updateRoot", "updatePointerTracker", "updateConsole", "beginScene",
-        "clearLetterbox", "drawRoot", "takeScreenshot", "drawConsole", "drawDebugOverlay", "endScene", "flip",
-        "clearTypedChar",
+        "updateInput",      "updateAudio",    "updateRoot", "updatePointerTracker", "updateConsole",
+        "beginScene",       "clearLetterbox", "drawRoot",   "takeScreenshot",       "drawConsole",
+        "drawDebugOverlay", "endScene",       "flip",       "clearTypedChar",
     };
     EXPECT_EQ(hooks.calls, expected);
 
@@ -146,8 +198,8 @@ TEST_F(QelFrameTest, TickingFrameRunsItsStepsInOrder) {
     engine().debugLevel = 0;
     engine().frame(nullptr);
     const std::vector<std::string> rootless = {
-        "updateInput", "updateAudio", "updateConsole", "beginScene", "clearLetterbox", "takeScreenshot",
-        "drawConsole", "endScene", "flip", "clearTypedChar",
+        "updateInput",    "updateAudio", "updateConsole", "beginScene", "clearLetterbox",
+        "takeScreenshot", "drawConsole", "endScene",      "flip",       "clearTypedChar",
     };
     EXPECT_EQ(hooks.calls, rootless);
 }
@@ -157,8 +209,8 @@ TEST_F(QelFrameTest, PausedFrameDrawsWithoutTickingOrPacing) {
     engine().bWindowActive = false;
     engine().frameTimer.init(0.01);
     engine().frame(&root);
-    const std::vector<std::string> expected = {"beginScene", "clearLetterbox", "drawRoot", "endScene", "flip",
-                                               "clearTypedChar"};
+    const std::vector<std::string> expected = {"beginScene", "clearLetterbox", "drawRoot",
+                                               "endScene",   "flip",           "clearTypedChar"};
     EXPECT_EQ(hooks.calls, expected);
     EXPECT_TRUE(clock.sleeps.empty());  // no timer wait
 }
@@ -171,8 +223,8 @@ TEST_F(QelFrameTest, FrameMeasuresWorkRateAndStatistics) {
 
     EXPECT_EQ(engine().frameCounter, 3);
     EXPECT_NEAR(engine().totalWorkTime, 0.012, 1e-9);
-    EXPECT_NEAR(engine().frameRate, 100.0, 1e-6);         // paced at the period
-    EXPECT_NEAR(engine().unthrottledRate, 250.0, 1e-6);   // 4 ms of work
+    EXPECT_NEAR(engine().frameRate, 100.0, 1e-6);        // paced at the period
+    EXPECT_NEAR(engine().unthrottledRate, 250.0, 1e-6);  // 4 ms of work
     EXPECT_EQ(engine().statRings[0][3], 4);
     ASSERT_EQ(clock.sleeps.size(), 3u);
     for (double sleep : clock.sleeps) EXPECT_NEAR(sleep, 0.006, 1e-9);

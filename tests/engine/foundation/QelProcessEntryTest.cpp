@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/foundation/QelProcessEntry.h"
 #include "EngineFixture.h"
+#include "engine/foundation/QelProcessEntry.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ TEST(QelProcessEntryTest, ChildrenFindTheirParentWhicheverComesFirst) {
 }
 
 TEST(QelProcessEntryTest, FindSearchesDepthFirst) {
-    std::unique_ptr<QelProcessEntry> root(QelProcessEntry::buildTree(Records{{1, 0, u"a"}, {2, 1, u"b"}, {3, 2, u"c"}}));
+    std::unique_ptr<QelProcessEntry> root(
+        QelProcessEntry::buildTree(Records{{1, 0, u"a"}, {2, 1, u"b"}, {3, 2, u"c"}}));
     EXPECT_EQ(root->find(3)->exeFile, u"c");
     EXPECT_EQ(root->find(-1), root.get());
     EXPECT_EQ(root->find(99), nullptr);
@@ -57,12 +58,9 @@ TEST(QelProcessEntryTest, DumpDrawsTheTreeWithPrefixes) {
     auto first = std::find(lines.begin(), lines.end(), "QelProcessEntry::dump(): |_ ");
     ASSERT_NE(first, lines.end());
     const std::vector<std::string> expected = {
-        "QelProcessEntry::dump(): |_ ",
-        "QelProcessEntry::dump():   |_ parent",
-        "QelProcessEntry::dump():   | |_ child",
-        "QelProcessEntry::dump():   | |_ second",
-        "QelProcessEntry::dump():   |   |_ leaf",
-        "QelProcessEntry::dump():   |_ orphan",
+        "QelProcessEntry::dump(): |_ ",           "QelProcessEntry::dump():   |_ parent",
+        "QelProcessEntry::dump():   | |_ child",  "QelProcessEntry::dump():   | |_ second",
+        "QelProcessEntry::dump():   |   |_ leaf", "QelProcessEntry::dump():   |_ orphan",
     };
     EXPECT_EQ(std::vector<std::string>(first, lines.end()), expected);
 }
@@ -72,10 +70,12 @@ TEST(QelProcessEntryTest, SystemReportListsThisProcessAndSetsTheSystemName) {
     logged.engine.dumpSystemInfo();
     EXPECT_NE(logged.engine.osName, u"<unknown>");
     auto lines = logged.logTexts();
-    for (const char* prefix : {"Qel::dumpSystemInfo(): Operating system version : ", "Qel::dumpSystemInfo(): Memory information:",
-                               "Qel::dumpSystemInfo(): dwTotalPhys: ", "Qel::dumpSystemInfo(): Process tree:"})
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }))
-            << prefix;
+    for (const char* prefix :
+         {"Qel::dumpSystemInfo(): Operating system version : ", "Qel::dumpSystemInfo(): Memory information:",
+          "Qel::dumpSystemInfo(): dwTotalPhys: ", "Qel::dumpSystemInfo(): Process tree:"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(prefix, 0) == 0;
+        })) << prefix;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("QelProcessEntry::dump(): ", 0) == 0 && l.find("|_ test_foundation") != std::string::npos;
     }));

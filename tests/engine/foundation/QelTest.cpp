@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "EngineFixture.h"
 #include "engine/foundation/GroupNode.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemUtils.h"
-#include "EngineFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -64,9 +64,9 @@ TEST_F(QelTest, FirstStartReadsBothSettingsFilesAndExitWritesTheDefaults) {
     engine.reset();
     EXPECT_EQ(qel, nullptr);
     std::string settings = testsupport::readFileText(userFolder() + "Vivadevi.cfg");
-    for (const char* line : {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!",
-                             "debugLevel=0", "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No",
-                             "bEnableDelayedLoad=Yes"})
+    for (const char* line :
+         {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!", "debugLevel=0",
+          "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No", "bEnableDelayedLoad=Yes"})
         EXPECT_NE(settings.find(std::string(line) + "\r\n"), std::string::npos) << line;
 
     // The teardown: the fourteen numbered steps, then the last line.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/QelTimer.h"
 #include "EngineFixture.h"
 #include "FakeEngineServices.h"
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/QelTimer.h"
 
 namespace {
 
@@ -117,9 +117,8 @@ struct DeltaCase {
 
 TEST(QelTimerTest, FrameDeltaFollowsTheSpeedKeysOnlyWhenUnlocked) {
     const DeltaCase cases[] = {
-        {true, {}, 0.02},      {true, {0x57}, 0.02},        {true, {0x44}, 0.02},
-        {false, {}, 0.02},     {false, {0x57}, 0.1},        {false, {0x44}, 0.002},
-        {false, {0x44, 0x57}, 0.1},
+        {true, {}, 0.02},     {true, {0x57}, 0.02},   {true, {0x44}, 0.02},       {false, {}, 0.02},
+        {false, {0x57}, 0.1}, {false, {0x44}, 0.002}, {false, {0x44, 0x57}, 0.1},
     };
     RecordingHooks hooks;
     FakeClock clock;
