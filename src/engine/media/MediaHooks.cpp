@@ -1,6 +1,7 @@
 #include "engine/media/MediaHooks.h"
 
 #include "engine/foundation/Qel.h"
+#include "engine/media/FontGDI.h"
 #include "engine/media/PointerTracker.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/QelInput.h"
@@ -23,6 +24,9 @@ void MediaHooks::createService(Qel& engine, QelService service) {
             // The pointer starts centred once the virtual screen exists.
             if (engine.pQelInput) engine.pQelInput->initPointer();
             break;
+        case QelService::DebugFont:
+            engine.pDebugFont = new FontGDI(12, Vector3(1.0f, 1.0f, 1.0f), u"Arial");
+            break;
         default:
             break;
     }
@@ -41,6 +45,10 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
         case QelService::Graphics:
             delete engine.pQelGraphics;
             engine.pQelGraphics = nullptr;
+            break;
+        case QelService::DebugFont:
+            delete engine.pDebugFont;
+            engine.pDebugFont = nullptr;
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontCacheTexture.h"
 #include "engine/media/FontGDI.h"
+#include "engine/media/MediaHooks.h"
 #include "platform/FontRasterizer.h"
 
 namespace {
@@ -257,4 +258,18 @@ TEST(FontGDI, OverlongFaceNameIsFatal) {
         });
         EXPECT_EQ(status, face.size() < 31 ? 0 : 255) << face.size();
     }
+}
+
+// The engine's debug font is the system font "Arial", 12 pixels, unscaled.
+TEST(FontGDI, EngineDebugFontService) {
+    FontEngine e;
+    MediaHooks hooks;
+    hooks.createService(e.log.engine, QelService::DebugFont);
+    FontGDI* font = e.log.engine.pDebugFont;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->pixelHeight, 12);
+    EXPECT_EQ(font->scale, Vector3(1, 1, 1));
+    EXPECT_EQ(font->pFontCache->name, u"Arial12px");
+    hooks.destroyService(e.log.engine, QelService::DebugFont);
+    EXPECT_EQ(e.log.engine.pDebugFont, nullptr);
 }
