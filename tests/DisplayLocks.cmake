@@ -6,6 +6,7 @@ set_tests_properties(
   GraphicsDisplayTest.AFrameClearsWithItsBarsAndPresents
   GraphicsDisplayTest.ALostDeviceGoesThroughFrozenAndBack
   GraphicsDisplayTest.AChangeOfModeRunsTheFrozenLadderWithoutALoss
+  CacheDrawTest.CachedTextDrawsTheSamePixelsAsAnUncachedOne
   OpenGLDeviceTest.WindowTakesTheClientSize
   Program.StartsOnceRunsAndClosesCleanlyOnTheCloseRequest
   Program.OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings
