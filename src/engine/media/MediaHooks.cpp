@@ -1,6 +1,7 @@
 #include "engine/media/MediaHooks.h"
 
 #include "engine/foundation/Qel.h"
+#include "engine/media/DrawingClasses.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/PointerTracker.h"
 #include "engine/media/QelGraphics.h"
@@ -18,6 +19,8 @@ void MediaHooks::createService(Qel& engine, QelService service) {
             engine.pQelInput = new QelInput();
             break;
         case QelService::Graphics:
+            // Saved games and replication may create drawing objects by class from here on.
+            installDrawingFactories();
             // The device draws on the program's window and sizes and shows it.
             engine.pQelGraphics = new QelGraphics(
                 platform::createOpenGLDevice(engine.hWindowHandle ? engine.hWindowHandle->sdlWindow() : nullptr));

@@ -8,7 +8,9 @@
 #include "engine/foundation/Packet.h"
 #include "engine/foundation/PropertyContainer.h"
 #include "engine/foundation/Qel.h"
+#include "engine/media/Camera.h"
 #include "engine/media/Context.h"
+#include "engine/media/DrawingClasses.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Skin.h"
@@ -438,6 +440,19 @@ TEST_F(RenderableTest, SettersUpdateTheVisuals) {
     EXPECT_EQ(r.getScale2(), Vector3(6, 6, 5));
     // (0, 0): pre (1, 0); scaled (2, 0); second scale (12, 0); post (12, 1).
     expectNear(vec3TransformCoord({0, 0, 0}, r.xform), {12, 1, 0}, "setters");
+}
+
+TEST(DrawingClasses, FactoriesMakeDefaultObjectsOfTheirClass) {
+    installDrawingFactories();
+    // A quad makes its device buffer, so it is left to the tests with a graphics service.
+    for (const ClassInfo* info : {&Camera::classInfo, &Context::classInfo, &Skin::classInfo, &Renderable::classInfo,
+                                  &VertexBuffer::classInfo}) {
+        ASSERT_NE(info->getFactory(), nullptr);
+        QelBase* object = static_cast<QelBase*>(info->getFactory()());
+        EXPECT_EQ(object->getClass(), info);
+        delete object;
+    }
+    EXPECT_NE(Quad::classInfo.getFactory(), nullptr);
 }
 
 }  // namespace
