@@ -73,11 +73,9 @@ protected:
         gl->setTransform(GpuTransform::Projection, pixels);
     }
     // Draws the texture's pixel rectangle source (of a texture size wide and high) one to one with its top-left
-    // corner at pixel (x, y); pixel centres lie on whole coordinates, so the corner is half a pixel before.
+    // corner at pixel (x, y).
     void drawRect(GpuTexture texture, int32_t textureWidth, int32_t textureHeight, const IntRect& source, float x,
                   float y) {
-        x -= 0.5f;
-        y -= 0.5f;
         float w = static_cast<float>(source.width()), h = static_cast<float>(source.height());
         float uL = static_cast<float>(source.left) / textureWidth, uR = static_cast<float>(source.right) / textureWidth;
         float vT = static_cast<float>(source.top) / textureHeight,
