@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "DrawingFixture.h"
+#include "FontFixture.h"
+#include "engine/media/Context.h"
+#include "engine/media/Quad.h"
+#include "engine/media/Renderable.h"
+
+namespace {
+
+using drawingtest::PixelDrawingTest;
+
+// A drawable that draws a text with its font's shadow, centred with the line's bottom edge at its position.
+class ShadowedText : public Renderable {
+public:
+    ShadowedText(FontQuad* font, const std::u16string& text) : font(font), text(text) {}
+    void render() override { font->drawTextShadowed(this, 0x24, Vector3(3, -2, 0), 0xFF0000FFu, text); }
+    FontQuad* font;
+    std::u16string text;
+};
+
+// 'A', 'B' and 'C' as plain 5, 6 and 7 x 8 rectangles (untextured quads draw in the colour alone).
+class FontDrawingTest : public PixelDrawingTest {
+protected:
+    void SetUp() override {
+        PixelDrawingTest::SetUp();
+        if (IsSkipped()) return;
+        for (int i = 0; i < 3; i++) {
+            glyphs.push_back(std::make_unique<Quad>());
+            glyphs.back()->setSize(float(5 + i), 8);
+        }
+        std::vector<Skin*> skins(0x44, nullptr);
+        std::vector<std::unique_ptr<Skin>> blanks;
+        for (int i = 0; i < 0x44; i++) {
+            if (i >= 0x41) {
+                skins[i] = glyphs[i - 0x41].get();
+                continue;
+            }
+            blanks.push_back(std::make_unique<Skin>());
+            skins[i] = blanks.back().get();
+        }
+        font.addSourceSkins(skins, 0);
+        font.onPresentationChange();
+    }
+    std::vector<int32_t> boxOf(const std::vector<uint32_t>& pixels, uint32_t color) {
+        std::vector<int32_t> box{800, 480, -1, -1};
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 800; ++x)
+                if (rgb(pixels, x, y) == color)
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        return box;
+    }
+    std::vector<uint32_t> drawText(float x, float y) {
+        screen.destroyChildren();
+        auto* text = new ShadowedText(&font, u"ABC");
+        Vector3 at{x, y, 0};
+        text->setup(nullptr, &at, nullptr, nullptr, nullptr);
+        screen.appendChild(text);
+        graphics().clearLetterbox();
+        screen.render();
+        return readBack();
+    }
+
+    fonttest::StandInLanguage language;
+    std::vector<std::unique_ptr<Quad>> glyphs;
+    FontQuad font;
+    Context screen;
+};
+
+TEST_F(FontDrawingTest, ATextWithItsShadowLandsWhereItsMeasurementSays) {
+    screen.clearColor = 0xFF000000u;
+    int32_t w = 0, h = 0;
+    font.getTextSizeRaw(w, h, false, nullptr, 0, u"ABC");
+    ASSERT_EQ(w, 5 + 1 + 6 + 1 + 7);
+    ASSERT_EQ(h, 8);
+    graphics().bHighDetail = true;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{-300, 100}, std::pair{250, -200}}) {
+        std::vector<uint32_t> pixels = drawText(float(x), float(y));
+        // Centred by w / 2 with the bottom edge at the point: world x from x - 10 to x + 10, y from y to y + 8.
+        std::vector<int32_t> text{400 + x - w / 2, 240 - y - h, 400 + x - w / 2 + w - 1, 240 - y - 1};
+        EXPECT_EQ(boxOf(pixels, 0xFFFFFFu), text) << x << "," << y;
+        // The shadow lies 3 right and 2 down, under the text.
+        EXPECT_EQ(boxOf(pixels, 0x0000FFu), (std::vector<int32_t>{text[0] + 3, text[1] + 2, text[2] + 3, text[3] + 2}))
+            << x << "," << y;
+    }
+    graphics().bHighDetail = false;
+    std::vector<uint32_t> pixels = drawText(0, 0);
+    EXPECT_EQ(boxOf(pixels, 0x0000FFu), (std::vector<int32_t>{800, 480, -1, -1}));
+    EXPECT_EQ(boxOf(pixels, 0xFFFFFFu), (std::vector<int32_t>{390, 232, 409, 239}));
+}
+
+}  // namespace
