@@ -9,7 +9,7 @@ public:
     // Makes the picture stage 0's texture for the next draw, loading it first when needed.
     virtual void bind() = 0;
     // Whether the picture carries an alpha channel; drawing one without switches blending off.
-    virtual bool hasAlpha() const = 0;
+    virtual bool hasAlphaChannel() const = 0;
     // The picture's size in layout pixels.
     virtual float layoutWidth() const = 0;
     virtual float layoutHeight() const = 0;

@@ -13,6 +13,7 @@
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/QelGraphics.h"
+#include "engine/media/Quad.h"
 
 int32_t textureBytes = 0;
 
@@ -148,14 +149,16 @@ Texture::Texture(int32_t w, int32_t h, int32_t flagBits) : flags(flagBits) {
         pSavedSourceData = std::make_unique<MemoryImageFile>(realWidth, realHeight);
         pSavedSourceData->clear();
     }
-    skinTable.width = w;
-    skinTable.height = h;
-    skinTable.skins.push_back({0, 0, w, h, 0, 0});
-    createSkins();
+    Quad* quad = new Quad();
+    quad->texture = this;
+    quad->setSourceRect(0, 0, requestedHeight, requestedWidth);
+    skins.push_back(quad);
 }
 
 Texture::~Texture() {
     pSavedSourceData.reset();
+    for (Skin* skin : skins) delete skin;
+    skins.clear();
     releaseDeviceTexture();
 }
 
@@ -171,9 +174,7 @@ void Texture::onQELmodeChange(int32_t oldMode, int32_t newMode) {
 }
 
 std::array<float, 4> Texture::pixelRect2uv(int32_t left, int32_t top, int32_t bottom, int32_t right) const {
-    const float w = float(width * artScale());
-    const float h = float(height * artScale());
-    return {float(left) / w, float(top) / h, float(right) / w, float(bottom) / h};
+    return {pixelToU(left), pixelToV(top), pixelToU(right), pixelToV(bottom)};
 }
 
 void Texture::bind() {
@@ -316,5 +317,26 @@ MemoryImageFile* Texture::getSavedSourceData() {
     return pSavedSourceData.get();
 }
 
-// The skins are built by the drawing classes; until they exist the atlas stays in skinTable.
-void Texture::createSkins() {}
+float Texture::pixelToU(int32_t x) const {
+    return float(x) / float(width * artScale());
+}
+
+float Texture::pixelToV(int32_t y) const {
+    return float(y) / float(height * artScale());
+}
+
+void Texture::createSkins() {
+    const float s = float(artScale());
+    for (const SkinTableEntry& e : skinTable.skins) {
+        Quad* quad = new Quad();
+        quad->texture = this;
+        quad->updateSize();
+        // Half a pixel keeps an odd-sized sprite on whole pixels when it is centred.
+        if (e.width % 2) quad->origin.x -= 0.5f / s;
+        if (e.height % 2) quad->origin.y += 0.5f / s;
+        quad->origin.x -= float(e.originAdjustX) / s;
+        quad->origin.y += float(e.originAdjustY) / s;
+        quad->setSourceRect(e.left, e.top, e.top + e.height, e.left + e.width);
+        skins.push_back(quad);
+    }
+}

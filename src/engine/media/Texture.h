@@ -11,6 +11,7 @@
 #include "engine/foundation/QelBase.h"
 #include "engine/media/IntPoint.h"
 #include "engine/media/IntRect.h"
+#include "engine/media/SkinTexture.h"
 #include "platform/GpuDevice.h"
 
 class ByteBuffer;
@@ -44,7 +45,7 @@ struct SkinTable {
     ByteBuffer toBytes() const;
 };
 
-class Texture : public QelBase {
+class Texture : public QelBase, public SkinTexture {
 public:
     static ClassInfo& classInfo;
     const ClassInfo* getClass() const override { return &classInfo; }
@@ -74,7 +75,13 @@ public:
     // Texture pixel rectangle to uv: {uL, vT, uR, vB}, divided by the layout size times hq2x.
     std::array<float, 4> pixelRect2uv(int32_t left, int32_t top, int32_t bottom, int32_t right) const;
     // Makes the texture stage 0's texture, loading it first; counts the first bind of each frame.
-    void bind();
+    void bind() override;
+    // What the skins draw with: the alpha flag, the layout size and the pixel-to-uv rule.
+    bool hasAlphaChannel() const override { return hasAlpha; }
+    float layoutWidth() const override { return float(width); }
+    float layoutHeight() const override { return float(height); }
+    float pixelToU(int32_t x) const override;
+    float pixelToV(int32_t y) const override;
     // Copies a rectangle of a picture (null: all of it) into the texture at a point (null: 0, 0); loads the
     // texture first. A rectangle needs an unhalved texture and must fit (assertions).
     void copyImageData(const MemoryImageFile* sourceData, const IntRect* sourceRect = nullptr,
@@ -113,7 +120,7 @@ public:
     bool forceDiskAtLoad = false;
     platform::GpuTexture dxTexture = 0;
 
-    // The atlas as read at construction, kept until the skins are built from it.
+    // The atlas as read at construction.
     SkinTable skinTable;
 
 private:

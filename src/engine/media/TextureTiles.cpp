@@ -1,11 +1,15 @@
 // Cutting an oversize picture into tile textures and filling them. Neighbouring tiles overlap by a border of
 // one pixel so that bilinear filtering shows no seams; borders on the picture's edges repeat its edge pixels.
 #include <algorithm>
+#include <vector>
 
+#include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/MemoryImageFile.h"
+#include "engine/media/Quad.h"
 #include "engine/media/Texture.h"
+#include "engine/media/TiledSkin.h"
 
 Texture::TileGrid Texture::tileGrid(int32_t pictureWidth, int32_t pictureHeight) const {
     const int32_t s = qel->hq2x;
@@ -74,5 +78,43 @@ void Texture::fillTiles(const MemoryImageFile& picture) {
     }
 }
 
-// The tiled skins are built by the drawing classes; until they exist the atlas stays in skinTable.
-void Texture::createTiledSkins(const TileGrid&) {}
+// Every atlas quad becomes a tiled skin over the tiles its rectangle touches, with one quad per tile clipped
+// to that tile (plus the border offset), in the same place of the skin list.
+void Texture::createTiledSkins(const TileGrid& grid) {
+    std::vector<Texture*> tiles;
+    for (BasicLink* node = tileGroup->firstChild; node; node = node->next) tiles.push_back(static_cast<Texture*>(node));
+    const int32_t gridColumns = (skinTable.width - 1) / grid.stepX + 1;
+    const int32_t tw = grid.stepX, th = grid.stepY;
+    for (Skin*& skin : skins) {
+        Quad* atlasQuad = static_cast<Quad*>(skin);
+        const IntRect& rect = atlasQuad->sourceRect;
+        const int32_t col0 = rect.left / tw, row0 = rect.top / th;
+        // An empty rectangle covers no tile.
+        const int32_t columns = std::max((rect.right - 1) / tw - col0 + 1, 0);
+        const int32_t rows = std::max((rect.bottom - 1) / th - row0 + 1, 0);
+        TiledSkin* tiled = new TiledSkin(columns, rows);
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < columns; ++c) {
+                const int32_t index = (row0 + r) * gridColumns + col0 + c;
+                if (col0 + c < 0 || col0 + c >= gridColumns || index < 0 || index >= int32_t(tiles.size()))
+                    QEL_FATAL("Texture::createTiledSkins",
+                              format(u"A skin of '%s' lies outside the picture.", fileName));
+                Texture* tile = tiles[size_t(index)];
+                const int32_t x0 = (col0 + c) * tw, y0 = (row0 + r) * th;
+                const int32_t l = std::clamp(rect.left - x0, 0, tw) + grid.borderX;
+                const int32_t rt = std::clamp(rect.right - x0, 0, tw) + grid.borderX;
+                const int32_t t = std::clamp(rect.top - y0, 0, th) + grid.borderY;
+                const int32_t b = std::clamp(rect.bottom - y0, 0, th) + grid.borderY;
+                Quad* quad = new Quad();
+                quad->texture = tile;
+                quad->setSourceRect(l, t, b, rt);
+                tile->skins.push_back(quad);
+                tiled->tiles[size_t(r * columns + c)] = quad;
+            }
+        }
+        tiled->layout();
+        tiled->origin = atlasQuad->origin;
+        skin = tiled;
+        delete atlasQuad;
+    }
+}

@@ -102,7 +102,7 @@ void VertexBuffer::draw(SkinTexture* texture, int32_t type, int32_t first, int32
         if (device) device->bindTexture(0);
     } else {
         texture->bind();
-        if (!texture->hasAlpha() && graphics && graphics->renderState.alphaBlend) {
+        if (!texture->hasAlphaChannel() && graphics && graphics->renderState.alphaBlend) {
             graphics->renderState.alphaBlend = false;
             blendingOff = true;
         }

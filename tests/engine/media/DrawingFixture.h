@@ -56,7 +56,7 @@ public:
                                        width * 4);
     }
     void bind() override { currentDevice()->bindTexture(handle); }
-    bool hasAlpha() const override { return alpha; }
+    bool hasAlphaChannel() const override { return alpha; }
     float layoutWidth() const override { return static_cast<float>(width); }
     float layoutHeight() const override { return static_cast<float>(height); }
     float pixelToU(int32_t x) const override { return static_cast<float>(x) / static_cast<float>(width); }

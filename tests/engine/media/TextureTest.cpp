@@ -7,8 +7,10 @@
 #include "engine/foundation/FileManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/media/MemoryImageFile.h"
+#include "engine/media/Quad.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"
+#include "engine/media/TiledSkin.h"
 
 namespace {
 
@@ -93,6 +95,24 @@ TEST_F(TextureTest, ArchiveGivesTheSkinTableFromThePreloadRecordAndNeverReadsThe
     EXPECT_EQ(memoryImageFileBytes, decodedBefore) << "the picture is not decoded before it is drawn";
     EXPECT_TRUE(device->callsStartingWith("createTexture").empty());
 
+    // Skins: an even entry stays centred; an odd one moves half a pixel, then by its origin adjustments.
+    ASSERT_EQ(texture.skins.size(), 2u);
+    const Quad& even = *static_cast<Quad*>(texture.skins[0]);
+    const Quad& odd = *static_cast<Quad*>(texture.skins[1]);
+    EXPECT_FLOAT_EQ(even.width, 4);
+    EXPECT_FLOAT_EQ(even.height, 6);
+    EXPECT_FLOAT_EQ(even.origin.x, 0);
+    EXPECT_FLOAT_EQ(even.origin.y, 0);
+    EXPECT_FLOAT_EQ(odd.width, 5);
+    EXPECT_FLOAT_EQ(odd.height, 3);
+    EXPECT_FLOAT_EQ(odd.origin.x, -0.5f - 2);
+    EXPECT_FLOAT_EQ(odd.origin.y, 0.5f - 1);
+    EXPECT_FLOAT_EQ(odd.uvRect.uL, 4.0f / 256);
+    EXPECT_FLOAT_EQ(odd.uvRect.vT, 1.0f / 256);
+    EXPECT_FLOAT_EQ(odd.uvRect.uR, 9.0f / 256);
+    EXPECT_FLOAT_EQ(odd.uvRect.vB, 4.0f / 256);
+    EXPECT_EQ(odd.texture, &texture);
+
     texture.bind();
     EXPECT_EQ(imageOf(texture).at(9, 5), pixels[5 * 10 + 9]);
     EXPECT_EQ(imageOf(texture).at(3, 2), pixels[2 * 10 + 3]);
@@ -115,6 +135,36 @@ TEST_F(TextureTest, DiskGivesTheSkinTableFromTheAtlasInSectionNumberOrder) {
     writePicture("whole.tga", 7, 5);
     Texture whole(0, u"whole.tga");
     EXPECT_TRUE(sameEntries(whole.skinTable.skins, {{0, 0, 7, 5, 0, 0}}));
+    ASSERT_EQ(whole.skins.size(), 1u);
+    EXPECT_FLOAT_EQ(whole.skins[0]->width, 7);
+}
+
+TEST_F(TextureTest, SkinOriginsAreShiftedInLayoutUnits) {
+    fe.files->bUseWad = false;
+    writePicture("pic.tga", 40, 20);
+    writeBytes("pic.tga.ini", "[Skin 0]\nleft=2\ntop=0\nwidth=15\nheight=8\norigin_adjust_x=4\norigin_adjust_y=6\n");
+    for (int32_t s : {1, 2}) {
+        SCOPED_TRACE(s);
+        qel->hq2x = s;
+        Texture texture(0, u"pic.tga");
+        const Quad& quad = *static_cast<Quad*>(texture.skins[0]);
+        EXPECT_FLOAT_EQ(quad.width, 15.0f / s);
+        EXPECT_FLOAT_EQ(quad.height, 8.0f / s);
+        EXPECT_FLOAT_EQ(quad.origin.x, -0.5f / s - 4.0f / s);
+        EXPECT_FLOAT_EQ(quad.origin.y, 6.0f / s);
+        EXPECT_FLOAT_EQ(quad.uvRect.uL, 2.0f / 256);
+    }
+}
+
+TEST_F(TextureTest, EmptyTextureHasOneQuadOverItsRequestedSize) {
+    Texture texture(100, 60, 0);
+    ASSERT_EQ(texture.skins.size(), 1u);
+    const Quad& quad = *static_cast<Quad*>(texture.skins[0]);
+    EXPECT_EQ(quad.sourceRect.right, 100);
+    EXPECT_EQ(quad.sourceRect.bottom, 60);
+    EXPECT_FLOAT_EQ(quad.width, 100);
+    EXPECT_FLOAT_EQ(quad.height, 60);
+    EXPECT_FLOAT_EQ(quad.uvRect.uR, 100.0f / 256);
 }
 
 TEST_F(TextureTest, AtlasWithAnExtraSectionLooksForTheNextSkinAndFails) {
@@ -173,6 +223,11 @@ TEST_F(TextureTest, OversizePictureWithHalvingIsHalvedUntilItFits) {
     EXPECT_FLOAT_EQ(uv[2], 300.0f / 512);
     EXPECT_FLOAT_EQ(uv[3], 200.0f / 512);
     EXPECT_TRUE(texture.tileGroup->firstChild == nullptr);
+    const Quad& quad = *static_cast<Quad*>(texture.skins[0]);
+    EXPECT_FLOAT_EQ(quad.width, 300);
+    EXPECT_FLOAT_EQ(quad.height, 200);
+    EXPECT_FLOAT_EQ(quad.uvRect.uR, 300.0f / 512);
+    EXPECT_FLOAT_EQ(quad.uvRect.vB, 200.0f / 512);
 
     // Each texel is the byte-wise average of a 2 x 2 block of the picture.
     const PixelDevice::Image& image = imageOf(texture);
@@ -230,6 +285,58 @@ TEST_F(TextureTest, OversizePictureIsCutIntoBorderedTiles) {
         }
         EXPECT_EQ(names, c.names);
     }
+}
+
+TEST_F(TextureTest, AtlasEntriesOfATiledPictureBecomeTiledSkins) {
+    fe.files->bUseWad = false;
+    writePicture("big.tga", 600, 200);
+    writeBytes("big.tga.ini",
+               "[Skin 0]\nleft=0\ntop=0\nwidth=600\nheight=200\n\n"
+               "[Skin 1]\nleft=300\ntop=10\nwidth=50\nheight=20\n\n"
+               "[Skin 2]\nleft=0\ntop=0\nwidth=254\nheight=100\norigin_adjust_x=3\n");
+    Texture texture(0, u"big.tga");
+    ASSERT_EQ(texture.skins.size(), 3u);
+    auto tiled = [&](size_t i) { return static_cast<TiledSkin*>(texture.skins[i]); };
+    auto tileName = [](const Quad* q) { return wstringToUtf8(static_cast<Texture*>(q->texture)->name); };
+
+    // The whole picture: three tiles of 254, 254 and 92 pixels in one row, laid out from the top left.
+    const TiledSkin& whole = *tiled(0);
+    EXPECT_EQ(whole.columns, 3);
+    EXPECT_EQ(whole.rows, 1);
+    EXPECT_FLOAT_EQ(whole.width, 600);
+    EXPECT_FLOAT_EQ(whole.height, 200);
+    EXPECT_EQ(tileName(whole.tiles[2]), "big.tga@(508,0)");
+    const Vertex* v = whole.vertexBuffer.vertices.get();
+    const float expected[][4] = {{-300, 100, 1.0f / 256, 0},
+                                 {-46, 100, 255.0f / 256, 0},
+                                 {-300, -100, 1.0f / 256, 200.0f / 256},
+                                 {-46, -100, 255.0f / 256, 200.0f / 256},
+                                 {-46, 100, 1.0f / 256, 0},
+                                 {208, 100, 255.0f / 256, 0}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(v[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[i].y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(v[i].u, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(v[i].v, expected[i][3]) << i;
+    }
+    EXPECT_FLOAT_EQ(v[11].x, 300);
+    EXPECT_FLOAT_EQ(v[11].u, 93.0f / 256);
+
+    // An entry inside one tile, clipped to it with the border offset.
+    const TiledSkin& inside = *tiled(1);
+    EXPECT_EQ(inside.tileCount, 1);
+    EXPECT_EQ(tileName(inside.tiles[0]), "big.tga@(254,0)");
+    EXPECT_EQ(inside.tiles[0]->sourceRect.left, 300 - 254 + 1);
+    EXPECT_EQ(inside.tiles[0]->sourceRect.right, 350 - 254 + 1);
+    EXPECT_FLOAT_EQ(inside.width, 50);
+
+    // A right edge on a tile boundary stays in its tile; the origin comes from the atlas quad.
+    const TiledSkin& boundary = *tiled(2);
+    EXPECT_EQ(boundary.tileCount, 1);
+    EXPECT_FLOAT_EQ(boundary.origin.x, -3);
+
+    const auto& firstTileSkins = static_cast<Texture*>(texture.tileGroup->firstChild)->skins;
+    EXPECT_EQ(firstTileSkins.size(), 3u) << "its own quad, then the quads of the two skins that touch it";
 }
 
 // --- Release and rebuild ---
