@@ -64,7 +64,10 @@ protected:
         state.filter = GpuFilter::Point;
         gl->setRenderState(state);
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        const float pixels[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+        // Window pixels with the device's pixel centres on whole coordinates: half a pixel back, so that a
+        // rectangle at whole coordinates covers whole pixels and samples texel centres.
+        const float pixels[16] = {2.0f / kWidth,      0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1 - 1.0f / kWidth,
+                                  1 + 1.0f / kHeight, 0, 1};
         gl->setTransform(GpuTransform::World, identity);
         gl->setTransform(GpuTransform::View, identity);
         gl->setTransform(GpuTransform::Projection, pixels);
