@@ -7,6 +7,8 @@
 #include "engine/foundation/ByteBuffer.h"
 
 namespace {
+// Eight entries a row.
+// clang-format off
 constexpr CodePageTable kCodePage1250 = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
     0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,
@@ -182,6 +184,7 @@ constexpr CodePageTable kCodePage1255 = {
     0x05E8, 0x05E9, 0x05EA, 0xF894, 0xF895, 0x200E, 0x200F, 0xF896,
 };
 
+// clang-format on
 }  // namespace
 
 const CodePageTable* findBuiltInCodePage(std::u16string_view codePage) {

@@ -37,12 +37,14 @@ constexpr uint16_t kGrave = 0x0060, kAcute = 0x00B4, kCircumflex = 0x02C6, kTild
                    kRing = 0x00B0, kCedilla = 0x00B8, kOgonek = 0x02DB, kDotAbove = 0x02D9, kDotlessI = 0x007F;
 
 constexpr Composite kComposites1250[] = {
-    {0x0104, 'A', kOgonek, 0}, {0x0106, 'C', kAcute},     {0x0118, 'E', kOgonek, 0}, {0x0143, 'N', kAcute},
-    {0x00D3, 'O', kAcute},     {0x015A, 'S', kAcute},     {0x0179, 'Z', kAcute},     {0x017B, 'Z', kDotAbove},
-    {0x0105, 'a', kOgonek, 0}, {0x0107, 'c', kAcute},     {0x0119, 'e', kOgonek, 0}, {0x0144, 'n', kAcute},
-    {0x00F3, 'o', kAcute},     {0x015B, 's', kAcute},     {0x017A, 'z', kAcute},     {0x017C, 'z', kDotAbove},
+    {0x0104, 'A', kOgonek, 0}, {0x0106, 'C', kAcute}, {0x0118, 'E', kOgonek, 0}, {0x0143, 'N', kAcute},
+    {0x00D3, 'O', kAcute},     {0x015A, 'S', kAcute}, {0x0179, 'Z', kAcute},     {0x017B, 'Z', kDotAbove},
+    {0x0105, 'a', kOgonek, 0}, {0x0107, 'c', kAcute}, {0x0119, 'e', kOgonek, 0}, {0x0144, 'n', kAcute},
+    {0x00F3, 'o', kAcute},     {0x015B, 's', kAcute}, {0x017A, 'z', kAcute},     {0x017C, 'z', kDotAbove},
 };
 
+// One row per base letter.
+// clang-format off
 constexpr Composite kComposites1252[] = {
     {0x0178, 'Y', kDiaeresis},
     {0x00C0, 'A', kGrave}, {0x00C1, 'A', kAcute}, {0x00C2, 'A', kCircumflex}, {0x00C3, 'A', kTilde},
@@ -67,6 +69,8 @@ constexpr Composite kComposites1252[] = {
     {0x00F9, 'u', kGrave}, {0x00FA, 'u', kAcute}, {0x00FB, 'u', kCircumflex}, {0x00FC, 'u', kDiaeresis},
     {0x00FD, 'y', kAcute}, {0x00FF, 'y', kDiaeresis},
 };
+
+// clang-format on
 
 bool isLive(QelBase* object) {
     return object != nullptr && !object->dead;
@@ -102,8 +106,8 @@ std::vector<uint16_t> FontQuad::currentCodePointTable() {
     // A table whose count runs past its bytes would make the font read outside the file.
     if (!parseCodePointLUT(file->buffer, entries))
         QEL_FATAL("FontQuad::addSourceTexture",
-                  format(u"Code-point table '%s' is damaged: its entry count does not fit its %u bytes.",
-                         resourceName, file->buffer.size()));
+                  format(u"Code-point table '%s' is damaged: its entry count does not fit its %u bytes.", resourceName,
+                         file->buffer.size()));
     return entries;
 }
 
@@ -238,8 +242,8 @@ void FontQuad::getTextSizeRaw(int32_t& width, int32_t& height, bool withTrailing
     if (maxWidth) *maxWidth = int32_t(n);
 }
 
-void FontQuad::getTextSize(float& width, float& height, bool withTrailingSpacing, int32_t* maxWidth,
-                           uint32_t flags, const std::u16string& text) {
+void FontQuad::getTextSize(float& width, float& height, bool withTrailingSpacing, int32_t* maxWidth, uint32_t flags,
+                           const std::u16string& text) {
     if (flags & kFallbackFont) {
         if (maxWidth) *maxWidth = int32_t(text.size());
         getFallbackFont()->getTextSize(width, height, text);

@@ -67,8 +67,8 @@ public:
     FontGDI* getFallbackFont();
 
     // Size in font pixels; maxWidth (may be null) is the limit in and the count of characters that fit out.
-    void getTextSizeRaw(int32_t& width, int32_t& height, bool withTrailingSpacing, int32_t* maxWidth,
-                        uint32_t flags, const std::u16string& text);
+    void getTextSizeRaw(int32_t& width, int32_t& height, bool withTrailingSpacing, int32_t* maxWidth, uint32_t flags,
+                        const std::u16string& text);
     // Size in drawing units; maxWidth as above, its limit in drawing units.
     void getTextSize(float& width, float& height, bool withTrailingSpacing, int32_t* maxWidth, uint32_t flags,
                      const std::u16string& text);

@@ -1,8 +1,8 @@
 // The drawing operations of the bitmap font: placement by the text flags, glyphs and accents drawn through
 // a temporary drawable in the owner's frame, and the drop shadow of high detail.
 #include "engine/foundation/Qel.h"
-#include "engine/media/FontQuad.h"
 #include "engine/media/FontGDI.h"
+#include "engine/media/FontQuad.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Skin.h"
@@ -97,8 +97,8 @@ void FontQuad::drawTextShadowed(Renderable* owner, uint32_t flags, const Vector3
     drawText(owner, flags, text);
 }
 
-void FontQuad::printShadowed(float x, float y, float z, uint32_t colour, const Vector3& offset,
-                             uint32_t shadowColour, const std::u16string& text) {
+void FontQuad::printShadowed(float x, float y, float z, uint32_t colour, const Vector3& offset, uint32_t shadowColour,
+                             const std::u16string& text) {
     Renderable at;
     at.position = Vector3(x, y, z);
     at.updateVisuals();

@@ -59,8 +59,8 @@ TEST(CodePageTablesTest, OnlyTheExactFiveTextsHaveABuiltInTable) {
 
 ByteBuffer lutBytes(uint32_t count, const std::vector<uint32_t>& entries, uint32_t extraBytes = 0) {
     ByteBuffer bytes;
-    uint8_t header[8] = {0xDE, 0xAD, 0xBE, 0xEF, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-                         uint8_t(count >> 24)};
+    uint8_t header[8] = {
+        0xDE, 0xAD, 0xBE, 0xEF, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)};
     bytes.append(header, 8);
     for (uint32_t e : entries) {
         uint8_t le[4] = {uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(e >> 24)};

@@ -55,8 +55,16 @@ inline float glyphWidth(int i) {
 // 4 x 3.
 inline std::pair<float, float> latinGlyphSize(int i) {
     switch (i) {
-        case 0xB4: case 0xA8: case 0xB8: case 0x88: case 0x98: case 0x60: case 0xB0: return {4, 3};
-        default: break;
+        case 0xB4:
+        case 0xA8:
+        case 0xB8:
+        case 0x88:
+        case 0x98:
+        case 0x60:
+        case 0xB0:
+            return {4, 3};
+        default:
+            break;
     }
     float h = (i >= 'a' && i <= 'z') || i == 0x7F ? 10.0f : 14.0f;
     return {glyphWidth(i), h};

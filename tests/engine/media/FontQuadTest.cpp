@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../foundation/FileTestFixtures.h"
 #include "FontFixture.h"
+#include "engine/foundation/EngineFixture.h"
 #include "engine/foundation/MemoryFile.h"
+#include "engine/foundation/MemoryIniFile.h"
 #include "engine/foundation/ResourceManager.h"
+#include "engine/media/FontCache.h"
+#include "engine/media/FontGDI.h"
 
 namespace {
 
@@ -22,10 +27,10 @@ struct MappingCase {
 
 // Picture i of the main textures becomes code point table[i] of the language's code page.
 constexpr MappingCase kMappings[] = {
-    {u"1250", 0x41, u'A'},    {u"1250", 0xA5, 0x0104}, {u"1250", 0x8A, 0x0160}, {u"1250", 0x81, 0x0081},
-    {u"1251", 0xC0, 0x0410},  {u"1251", 0x80, 0x0402}, {u"1251", 0x98, 0x0098}, {u"1252", 0x01, 0x0001},
-    {u"1252", 0x21, u'!'},    {u"1252", 0x80, 0x20AC}, {u"1252", 0xFF, 0x00FF}, {u"1252", 0x9D, 0x009D},
-    {u"1253", 0xC1, 0x0391},  {u"1253", 0xAA, 0xF8F9}, {u"1255", 0xE0, 0x05D0}, {u"1255", 0xFC, 0xF895},
+    {u"1250", 0x41, u'A'},   {u"1250", 0xA5, 0x0104}, {u"1250", 0x8A, 0x0160}, {u"1250", 0x81, 0x0081},
+    {u"1251", 0xC0, 0x0410}, {u"1251", 0x80, 0x0402}, {u"1251", 0x98, 0x0098}, {u"1252", 0x01, 0x0001},
+    {u"1252", 0x21, u'!'},   {u"1252", 0x80, 0x20AC}, {u"1252", 0xFF, 0x00FF}, {u"1252", 0x9D, 0x009D},
+    {u"1253", 0xC1, 0x0391}, {u"1253", 0xAA, 0xF8F9}, {u"1255", 0xE0, 0x05D0}, {u"1255", 0xFC, 0xF895},
 };
 
 TEST(FontQuadTest, PicturesMapThroughTheLanguagesCodePage) {
@@ -174,10 +179,10 @@ struct CompositeCase {
 // Accent pictures are 4 x 3: automatic offsets are 3 - 2 + 1 = 2 over capitals and 3 - 6 + 1 = -2 over small
 // letters (the dotless i at U+007F counts as small); ogonek and cedilla sit level with the letter.
 constexpr CompositeCase kComposites[] = {
-    {u"1252", 0x00C9, 'E', 0xB4, 2},   {u"1252", 0x00E9, 'e', 0xB4, -2},  {u"1252", 0x00ED, 0x7F, 0xB4, -2},
-    {u"1252", 0x00C7, 'C', 0xB8, 0},   {u"1252", 0x00E7, 'c', 0xB8, 0},   {u"1252", 0x00E5, 'a', 0xB0, -2},
-    {u"1252", 0x0178, 'Y', 0xA8, 2},   {u"1252", 0x00F1, 'n', 0x98, -2},  {u"1252", 0x00D4, 'O', 0x88, 2},
-    {u"1252", 0x00FF, 'y', 0xA8, -2},  {u"1250", 0x0179, 'Z', 0xB4, 2},   {u"1250", 0x0144, 'n', 0xB4, -2},
+    {u"1252", 0x00C9, 'E', 0xB4, 2},  {u"1252", 0x00E9, 'e', 0xB4, -2}, {u"1252", 0x00ED, 0x7F, 0xB4, -2},
+    {u"1252", 0x00C7, 'C', 0xB8, 0},  {u"1252", 0x00E7, 'c', 0xB8, 0},  {u"1252", 0x00E5, 'a', 0xB0, -2},
+    {u"1252", 0x0178, 'Y', 0xA8, 2},  {u"1252", 0x00F1, 'n', 0x98, -2}, {u"1252", 0x00D4, 'O', 0x88, 2},
+    {u"1252", 0x00FF, 'y', 0xA8, -2}, {u"1250", 0x0179, 'Z', 0xB4, 2},  {u"1250", 0x0144, 'n', 0xB4, -2},
 };
 
 TEST_F(CompositeTest, AccentsAreCentredOverTheBaseAndSitAboveTheLetters) {
@@ -265,9 +270,15 @@ TEST_F(MeasureTest, WidthsAddTruncatedGlyphWidthsSpacingAndBlanks) {
         bool trailing;
         int32_t width;
     } cases[] = {
-        {u"", false, 0},          {u"", true, 0},           {u"AB", false, 7 + 1 + 8}, {u"AB", true, 7 + 1 + 8 + 1},
-        {u"   ", false, 12},      {u"   ", true, 12},       {u"A A", false, 7 + 1 + 4 + 7},
-        {u"\u00C9", true, 4},     {u"ABC", false, 7 + 1 + 8 + 1 + 9},
+        {u"", false, 0},
+        {u"", true, 0},
+        {u"AB", false, 7 + 1 + 8},
+        {u"AB", true, 7 + 1 + 8 + 1},
+        {u"   ", false, 12},
+        {u"   ", true, 12},
+        {u"A A", false, 7 + 1 + 4 + 7},
+        {u"\u00C9", true, 4},
+        {u"ABC", false, 7 + 1 + 8 + 1 + 9},
     };
     for (const Case& c : cases) EXPECT_EQ(measure(c.text, c.trailing), c.width) << std::string(c.text, c.text + 3);
 }
@@ -311,9 +322,8 @@ TEST_F(MeasureTest, PlacementFlagsMoveByWholePixels) {
         int32_t width;
         float x, y;
     } cases[] = {
-        {0x00, 7, 0, 0},      {0x04, 7, -3, 0},    {0x08, 7, -7, 0},   {0x0C, 7, -10, 0}, {0x10, 7, 0, 15},
-        {0x20, 7, 0, 30},     {0x30, 7, 0, 45},    {0x40, 7, 0, 14},   {0x80, 7, 0, 24},  {0x24, 30, -15, 30},
-        {0x03, 7, 0, 0},      {0x100, 7, 0, 0},
+        {0x00, 7, 0, 0},  {0x04, 7, -3, 0}, {0x08, 7, -7, 0}, {0x0C, 7, -10, 0},   {0x10, 7, 0, 15}, {0x20, 7, 0, 30},
+        {0x30, 7, 0, 45}, {0x40, 7, 0, 14}, {0x80, 7, 0, 24}, {0x24, 30, -15, 30}, {0x03, 7, 0, 0},  {0x100, 7, 0, 0},
     };
     for (const Case& c : cases) {
         Vector3 offset = font.getTextOffset(c.flags, c.width);
@@ -324,6 +334,72 @@ TEST_F(MeasureTest, PlacementFlagsMoveByWholePixels) {
     Vector3 offset = font.getTextOffset(0x24, 7);
     EXPECT_FLOAT_EQ(offset.x, -6);
     EXPECT_FLOAT_EQ(offset.y, 90);
+}
+
+// An engine with user settings, for the text cache and the system font.
+class FontServicesTest : public testing::Test {
+protected:
+    FontServicesTest() {
+        settings = std::make_unique<MemoryIniFile>(ByteBuffer());
+        log.engine.pUserSettings = settings.get();
+        log.engine.hq2x = 2;
+    }
+    ~FontServicesTest() override { log.engine.pUserSettings = nullptr; }
+    LoggedEngine log;
+    std::unique_ptr<MemoryIniFile> settings;
+    StandInLanguage language;
+};
+
+TEST_F(FontServicesTest, TheCacheTakesTheBaselineFromTheFirstOfAAndZero) {
+    struct Case {
+        std::vector<char16_t> withGlyph;
+        int32_t baseline;
+    } cases[] = {{{u'A', u'a', u'0'}, 13}, {{u'a', u'0'}, 11}, {{u'0'}, 9}, {{}, 5}};
+    for (const Case& c : cases) {
+        // 'A' is 13 high, 'a' 11, '0' 9, the rest 16; codes not listed get no picture.
+        Glyphs glyphs(0x62, [](int i) {
+            return std::pair{6.0f, i == 'A' ? 13.0f : i == 'a' ? 11.0f : i == '0' ? 9.0f : 16.0f};
+        });
+        std::vector<Skin*> skins = glyphs.skins;
+        for (char16_t code : {u'A', u'a', u'0'})
+            if (std::find(c.withGlyph.begin(), c.withGlyph.end(), code) == c.withGlyph.end()) skins[code] = nullptr;
+        std::erase(skins, nullptr);
+        FontQuad font;
+        font.fontBaselineRaw = 5;
+        // Load in the table's order by giving each picture its own start index.
+        for (Skin* skin : skins) {
+            auto index = uint16_t(std::find(glyphs.skins.begin(), glyphs.skins.end(), skin) - glyphs.skins.begin());
+            font.addSourceSkins({skin}, index);
+        }
+        font.name = u"Menu";
+        font.createFontCache();
+        EXPECT_EQ(font.fontBaselineRaw, c.baseline);
+        ASSERT_NE(font.pFontCache, nullptr);
+        EXPECT_EQ(font.pFontCache->name, u"Menu16px");
+        EXPECT_EQ(font.pFontCache->rowHeight, 2 * 16 + 1);
+        EXPECT_EQ(font.fontHeight, 16);
+        EXPECT_EQ(font.fontBaseline, c.baseline);
+    }
+}
+
+TEST_F(FontServicesTest, TheFallbackFlagMeasuresWithTheSystemFont) {
+    Glyphs glyphs(0x44, [](int) { return std::pair{6.0f, 20.0f}; });
+    FontQuad font;
+    font.addSourceSkins(glyphs.skins, 0);
+    font.onPresentationChange();
+    FontGDI* fallback = font.getFallbackFont();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(font.getFallbackFont(), fallback);
+    int32_t expectedW = 0, expectedH = 0;
+    fallback->getTextSizeRaw(expectedW, expectedH, nullptr, nullptr, u"ABC AB");
+    int32_t w = 0, h = 0, count = 3;
+    font.getTextSizeRaw(w, h, false, &count, 0x200, u"ABC AB");
+    EXPECT_EQ(w, expectedW);
+    EXPECT_EQ(h, expectedH);
+    EXPECT_EQ(count, 6);
+    // Without the flag the glyphs measure: 5 x 6 + 4 spacing + the blank.
+    font.getTextSizeRaw(w, h, false, nullptr, 0, u"ABC AB");
+    EXPECT_EQ(w, 5 * 6 + 4 + 4);
 }
 
 }  // namespace

@@ -34,11 +34,21 @@ struct MarkupCase {
 };
 
 constexpr MarkupCase kMarkupCodes[] = {
-    {u"{FF8000}", true, 0xFFFF8000}, {u"{ff8000}", true, 0xFFFF8000}, {u"{000001}", true, 1},
-    {u"{0000001", true, 1},          {u"{000000}", true, 0xFF000000}, {u"{80FF8000", true, 0xFF0FF800},
-    {u"{ 00ff}x", true, 0xFF0000FF}, {u"{0x1234}", true, 0xFF001234}, {u"{-1}....", true, 0xFFFFFFFF},
-    {u"{12}3456", true, 0xFF000012}, {u"{zzzzzz}", false, 0},         {u"FF0000}{", false, 0},
-    {u"{}......", false, 0},         {u"{0x}....", true, 0xFF000000}, {u"{FF", false, 0},
+    {u"{FF8000}", true, 0xFFFF8000},
+    {u"{ff8000}", true, 0xFFFF8000},
+    {u"{000001}", true, 1},
+    {u"{0000001", true, 1},
+    {u"{000000}", true, 0xFF000000},
+    {u"{80FF8000", true, 0xFF0FF800},
+    {u"{ 00ff}x", true, 0xFF0000FF},
+    {u"{0x1234}", true, 0xFF001234},
+    {u"{-1}....", true, 0xFFFFFFFF},
+    {u"{12}3456", true, 0xFF000012},
+    {u"{zzzzzz}", false, 0},
+    {u"FF0000}{", false, 0},
+    {u"{}......", false, 0},
+    {u"{0x}....", true, 0xFF000000},
+    {u"{FF", false, 0},
     {u"", false, 0},
 };
 
