@@ -1,14 +1,25 @@
 #include "engine/media/MediaHooks.h"
 
 #include "engine/foundation/Qel.h"
+#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/TextUtils.h"
+#include "engine/media/Context.h"
 #include "engine/media/DrawingClasses.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/PointerTracker.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/WindowInput.h"
+#include "platform/Clock.h"
 #include "platform/GpuDevice.h"
 #include "platform/Window.h"
+
+namespace {
+
+constexpr int32_t kScanF9 = 0x43;
+constexpr int32_t kScanRightShift = 0x36;
+
+}  // namespace
 
 void MediaHooks::createService(Qel& engine, QelService service) {
     switch (service) {
@@ -94,6 +105,16 @@ void MediaHooks::updatePointerTracker(QelBase* root) {
 
 void MediaHooks::clearTypedChar() {
     if (qel && qel->pQelInput) qel->pQelInput->typedChar = 0;
+}
+
+void MediaHooks::takeScreenshot(QelBase* root) {
+    QelInput* input = qel ? qel->pQelInput : nullptr;
+    if (!input || !qel->pQelGraphics || !input->isKeyPressed(kScanF9)) return;
+    const char16_t* extension = (input->keyState[kScanRightShift] & 0x80) != 0 ? u"tga" : u"bmp";
+    const std::u16string name =
+        format(u"%s%s %s %.3lf.%s", getUserDataFolder(), std::u16string(kProductTag),
+               formatUtcDate(platform::wallClockSeconds()), qel->frameTimer.now(), std::u16string(extension));
+    qel->pQelGraphics->saveScreenshot(dynamic_cast<Context*>(root), name);
 }
 
 bool MediaHooks::isKeyHeld(int32_t scanCode) {

@@ -18,6 +18,8 @@ public:
     void updateInput() override;
     void updatePointerTracker(QelBase* root) override;
     void clearTypedChar() override;
+    // F9 pressed in this frame: the back buffer into the user-data folder, BMP, or TGA with Right Shift held.
+    void takeScreenshot(QelBase* root) override;
     // Reads the input service's key array; false while there is none.
     bool isKeyHeld(int32_t scanCode) override;
     // Mouse, wheel, touch and character events go to the input service and its touch points.

@@ -36,8 +36,7 @@ MemoryIniFile& settings() {
 
 // Display steps of the fatal path; they act on whichever graphics service exists.
 void crashScreenshot(const std::u16string& path) {
-    if (!qel || !qel->pQelGraphics || !qel->pQelGraphics->dxDevice) return;
-    qel->pQelGraphics->grabBackBuffer()->saveJPG(60, path);
+    if (qel && qel->pQelGraphics) qel->pQelGraphics->saveScreenshot(nullptr, path);
 }
 
 void leaveFullScreen() {

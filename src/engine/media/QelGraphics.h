@@ -12,6 +12,7 @@
 #include "engine/media/IntRect.h"
 #include "platform/GpuDevice.h"
 
+class Context;
 class MemoryImageFile;
 
 // Pixel format codes the graphics device reports and names.
@@ -70,8 +71,15 @@ public:
     void clearLetterbox();
     // Shows the back buffer; a failure is logged only.
     void flip();
-    // A copy of the back buffer, owned by the caller; its pixels stay as made when the copy fails.
-    std::unique_ptr<MemoryImageFile> grabBackBuffer();
+    // A copy of the back buffer, owned by the caller; its pixels stay as made (zero) when the copy fails,
+    // which copied (when given) tells.
+    std::unique_ptr<MemoryImageFile> grabBackBuffer(bool* copied = nullptr);
+    // Writes the back buffer to path as TGA, BMP or JPEG (quality 60) by the path's extension; for TGA the
+    // context (may be null) is drawn again white on black to give the alpha channel, then once more as it
+    // was. Nothing is written without a device, for another extension, or when the copy fails.
+    void saveScreenshot(Context* context, std::u16string path);
+    // Sets each pixel's alpha to the coverage pixel's red byte and divides its colour by that coverage.
+    static void applyCoverage(MemoryImageFile& image, const MemoryImageFile& coverage);
     // The device's state as a result code: 0, or the lost and not-reset codes the frame loop knows.
     int32_t testCooperativeLevel();
 

@@ -268,12 +268,13 @@ void QelGraphics::flip() {
               format(u"Present failed with code %s.", ErrorManager::getDXErrorString(level ? level : kGenericFailure)));
 }
 
-std::unique_ptr<MemoryImageFile> QelGraphics::grabBackBuffer() {
+std::unique_ptr<MemoryImageFile> QelGraphics::grabBackBuffer(bool* copied) {
     auto image = std::make_unique<MemoryImageFile>(backBufferWidth, backBufferHeight);
     std::vector<uint8_t> bytes;
-    if (dxDevice && dxDevice->readBackBuffer(bytes) &&
-        bytes.size() == static_cast<size_t>(backBufferWidth) * backBufferHeight * 4)
-        std::memcpy(image->pixels.get(), bytes.data(), bytes.size());
+    const bool ok = dxDevice && dxDevice->readBackBuffer(bytes) &&
+                    bytes.size() == static_cast<size_t>(backBufferWidth) * backBufferHeight * 4;
+    if (ok) std::memcpy(image->pixels.get(), bytes.data(), bytes.size());
+    if (copied) *copied = ok;
     return image;
 }
 
