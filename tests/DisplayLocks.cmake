@@ -10,4 +10,6 @@ set_tests_properties(
   OpenGLDeviceTest.WindowTakesTheClientSize
   Program.StartsOnceRunsAndClosesCleanlyOnTheCloseRequest
   Program.OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings
+  PixelScreenshotTest.TgaCarriesCoverageAndTheFrameKeepsItsColours
+  F9ScreenshotTest.OnePressWritesOneBmpOfTheFrame
   PROPERTIES RESOURCE_LOCK test_display_windows)
