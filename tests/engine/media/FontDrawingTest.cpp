@@ -6,9 +6,11 @@
 
 #include "DrawingFixture.h"
 #include "FontFixture.h"
+#include "engine/foundation/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
+#include "engine/media/Texture.h"
 
 namespace {
 
@@ -91,6 +93,59 @@ TEST_F(FontDrawingTest, ATextWithItsShadowLandsWhereItsMeasurementSays) {
     std::vector<uint32_t> pixels = drawText(0, 0);
     EXPECT_EQ(boxOf(pixels, 0x0000FFu), (std::vector<int32_t>{800, 480, -1, -1}));
     EXPECT_EQ(boxOf(pixels, 0xFFFFFFu), (std::vector<int32_t>{390, 232, 409, 239}));
+}
+
+}  // namespace
+
+namespace {
+
+using drawingtest::RecordingDrawingTest;
+
+// Glyph textures found by name in the resource manager: "<base>1", "<base>2", ... until a name is missing or
+// its texture is dead.
+class FontTexturesTest : public RecordingDrawingTest {
+protected:
+    void SetUp() override {
+        RecordingDrawingTest::SetUp();
+        qelObject().pResourceManager = &resources;
+        qelObject().hq2x = 1;
+    }
+    void TearDown() override {
+        qelObject().pResourceManager = nullptr;
+        textures.clear();
+        RecordingDrawingTest::TearDown();
+    }
+    // A texture of count glyphs, glyph i of width 3 + i, registered under name.
+    Texture* addTexture(const std::u16string& name, int count) {
+        textures.push_back(std::make_unique<Texture>(3, 12, 0));
+        Texture* texture = textures.back().get();
+        for (int i = 1; i < count; i++) {
+            auto* quad = new Quad();
+            quad->setSize(float(3 + i), 12);
+            texture->skins.push_back(quad);
+        }
+        resources.addResource(texture, name);
+        return texture;
+    }
+
+    ResourceManager resources;
+    std::vector<std::unique_ptr<Texture>> textures;
+    fonttest::StandInLanguage language;
+};
+
+TEST_F(FontTexturesTest, MainTexturesFollowEachOtherUntilOneIsMissingOrDead) {
+    Texture* first = addTexture(u"Menu1", 40);
+    Texture* second = addTexture(u"Menu2", 1);
+    addTexture(u"Menu3", 1)->dead = true;
+    addTexture(u"Menu4", 1);
+    FontQuad font;
+    font.addSourceTextures(u"Menu");
+    EXPECT_EQ(font.name, u"Menu");
+    EXPECT_EQ(font.getSymbol(u'!')->pBaseQuad, first->skins[33]);
+    EXPECT_EQ(font.getSymbol(u'(')->pBaseQuad, second->skins[0]);
+    EXPECT_EQ(font.getSymbol(u')')->pBaseQuad, nullptr);
+    EXPECT_EQ(font.nextSymbolToLoad, 41);
+    EXPECT_EQ(font.fontHeightRaw, 12);
 }
 
 }  // namespace
