@@ -30,6 +30,10 @@ function(rimo_layer target folder)
   target_link_libraries(${target} PUBLIC ${deps} PRIVATE ${L_LIBS})
 endfunction()
 
+# Every test runs on a virtual display of its own, with the test environment in front of the command.
+set(RIMO_TEST_RUNNER
+    "${CMAKE_SOURCE_DIR}/tests/support/own-display.sh;/usr/bin/env;RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+
 # rimo_test(<name> <folder under tests> <layer targets>...): one test program per layer folder.
 function(rimo_test name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -48,7 +52,6 @@ function(rimo_test name folder)
   # The environment goes in front of the command: a property list would be split apart by the discovery.
   # Mesa's software renderer draws on the calling thread and keeps no disk-cache thread, so the leak checker
   # never has to stop driver threads at exit.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${RIMO_TEST_RUNNER}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

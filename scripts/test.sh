@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
+# (each test on a virtual display of its own).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -12,4 +13,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" "$@"
+ctest --output-on-failure -j"$(nproc)" "$@"

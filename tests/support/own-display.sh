@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs one test command on a virtual X display of its own, so tests that open windows, take the keyboard
+# focus or read back pixels never meet each other's windows. Xvfb picks a free display number itself
+# (-displayfd), so parallel starts never race for one. Without Xvfb the command runs as it is.
+set -u
+if ! command -v Xvfb >/dev/null 2>&1; then exec "$@"; fi
+fifo=$(mktemp -u /tmp/rimo-display-XXXXXX)
+mkfifo "$fifo"
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fifo" 2>/dev/null &
+xpid=$!
+number=""
+read -r -t 20 number <"$fifo"
+rm -f "$fifo"
+if [ -z "$number" ]; then
+  kill "$xpid" 2>/dev/null
+  echo "own-display: the virtual display did not start" >&2
+  exit 1
+fi
+DISPLAY=":$number" "$@"
+rc=$?
+kill "$xpid" 2>/dev/null
+wait "$xpid" 2>/dev/null
+exit $rc
