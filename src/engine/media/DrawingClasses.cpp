@@ -2,6 +2,7 @@
 
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
+#include "engine/media/ContextBlender.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Skin.h"
@@ -10,6 +11,7 @@
 void installDrawingFactories() {
     Camera::classInfo.setFactory(&createObject<Camera>);
     Context::classInfo.setFactory(&createObject<Context>);
+    ContextBlender::classInfo.setFactory(&createObject<ContextBlender>);
     Skin::classInfo.setFactory(&createObject<Skin>);
     Quad::classInfo.setFactory(&createObject<Quad>);
     Renderable::classInfo.setFactory(&createObject<Renderable>);
