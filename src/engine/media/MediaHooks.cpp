@@ -3,7 +3,9 @@
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemUtils.h"
 #include "engine/foundation/TextUtils.h"
+#include "engine/media/Console.h"
 #include "engine/media/Context.h"
+#include "engine/media/DebugOverlay.h"
 #include "engine/media/DrawingClasses.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/PointerTracker.h"
@@ -41,6 +43,9 @@ void MediaHooks::createService(Qel& engine, QelService service) {
         case QelService::DebugFont:
             engine.pDebugFont = new FontGDI(12, Vector3(1.0f, 1.0f, 1.0f), u"Arial");
             break;
+        case QelService::Console:
+            engine.pConsole = new Console();
+            break;
         default:
             break;
     }
@@ -63,6 +68,10 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
         case QelService::DebugFont:
             delete engine.pDebugFont;
             engine.pDebugFont = nullptr;
+            break;
+        case QelService::Console:
+            delete engine.pConsole;
+            engine.pConsole = nullptr;
             break;
         default:
             break;
@@ -105,6 +114,18 @@ void MediaHooks::updatePointerTracker(QelBase* root) {
 
 void MediaHooks::clearTypedChar() {
     if (qel && qel->pQelInput) qel->pQelInput->typedChar = 0;
+}
+
+void MediaHooks::updateConsole() {
+    if (qel && qel->pConsole) qel->pConsole->update(0, 0);
+}
+
+void MediaHooks::drawConsole() {
+    if (qel && qel->pConsole) qel->pConsole->draw();
+}
+
+void MediaHooks::drawDebugOverlay() {
+    ::drawDebugOverlay();
 }
 
 void MediaHooks::takeScreenshot(QelBase* root) {

@@ -18,6 +18,10 @@ public:
     void updateInput() override;
     void updatePointerTracker(QelBase* root) override;
     void clearTypedChar() override;
+    // The console's tick and drawing, and the frame statistics over the picture.
+    void updateConsole() override;
+    void drawConsole() override;
+    void drawDebugOverlay() override;
     // F9 pressed in this frame: the back buffer into the user-data folder, BMP, or TGA with Right Shift held.
     void takeScreenshot(QelBase* root) override;
     // Reads the input service's key array; false while there is none.
