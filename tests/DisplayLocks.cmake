@@ -12,4 +12,5 @@ set_tests_properties(
   Program.OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings
   PixelScreenshotTest.TgaCarriesCoverageAndTheFrameKeepsItsColours
   F9ScreenshotTest.OnePressWritesOneBmpOfTheFrame
+  ConsoleDisplayTest.OpensRunsDebugAndFpsAndTheOverlayDraws
   PROPERTIES RESOURCE_LOCK test_display_windows)
