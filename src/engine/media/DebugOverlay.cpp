@@ -1,14 +1,53 @@
 #include "engine/media/DebugOverlay.h"
 
+#include "engine/foundation/MemoryFile.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Console.h"
 #include "engine/media/FontGDI.h"
+#include "engine/media/MemoryImageFile.h"
+#include "engine/media/QelInput.h"
+#include "engine/media/Sound.h"
+#include "engine/media/SoundStream.h"
+#include "engine/media/Texture.h"
+#include "engine/media/TouchPoint.h"
 
 namespace {
 
 int32_t wholeMs(double seconds) { return static_cast<int32_t>(seconds * 1000.0); }
+
+const char16_t* when(bool condition, const char16_t* text) { return condition ? text : u""; }
+
+// The input lines: mode and pointer, four touch and mouse button rows, the pads and the touch points.
+void addInputLines(const QelInput& input, std::vector<std::u16string>& lines) {
+    lines.push_back(
+        format(u"inputMode %d. mouse: %.3lf,%.3lf,%.3lf", input.inputMode, static_cast<double>(input.pointerPos.x),
+               static_cast<double>(input.pointerPos.y), static_cast<double>(input.pointerPos.z)));
+    for (int i = 0; i < 4; ++i) {
+        const TouchPoint* t = input.getTouch(i);
+        const bool down = input.mouseButtons[i] != 0, before = input.mouseButtonsPrev[i] != 0;
+        lines.push_back(format(u"button: %s %s %s | %s %s %s", std::u16string(when(t && t->pressed, u"DOWN")),
+                               std::u16string(when(t && t->held, u"PRESSED")),
+                               std::u16string(when(t && t->released, u"UP")),
+                               std::u16string(when(down && !before, u"MDOWN")),
+                               std::u16string(when(down, u"MPRESSED")), std::u16string(when(!down && before, u"MUP"))));
+    }
+    for (int j = 0; j < 4; ++j) {
+        std::u16string presses = u"buttonPresses: ";
+        for (int b = 0; b < 32; ++b)
+            if (input.keyState[256 + 48 * j + 16 + b] & 0x80) presses += format(u"%d ", b);
+        const Vector3 a = input.getJoystickAnalogue(j), p = input.getJoystickPad(j);
+        lines.push_back(format(u"joystick %d: analogue=(%.3lf,%.3lf) pad=(%.3lf,%.3lf) %s", j,
+                               static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(p.x),
+                               static_cast<double>(p.y), presses));
+    }
+    for (int i = 0; const TouchPoint* t = input.getTouch(i); ++i)
+        lines.push_back(format(u"touch:%d tag:%08x state:%d pos:%.1lf, %.1lf %s usage:%d handled:%x", i, t->tag,
+                               t->state, static_cast<double>(t->pos.x), static_cast<double>(t->pos.y),
+                               std::u16string(when(t->dragged, u"DRAG")), t->usage,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(t->handledBy))));
+}
 
 }  // namespace
 
@@ -35,6 +74,12 @@ std::vector<std::u16string> debugOverlayLines(int32_t level) {
                                u"%d collisions",
                                e.statRenderablesDrawn, e.statRenderablesVisited, e.statVerticesDrawn,
                                e.statVertexBufferWrites, e.statUpdateVisuals, e.statTransforms, e.statCollisionTests));
+        lines.push_back(format(u"resident: %dK textures (%d used: %dK), %dK memoryimagefiles, %dK sounds, %dK streams, "
+                               u"%dK memoryfiles.",
+                               textureBytes / 1024, e.statTexturesBound, e.statTexturePixels * 4 / 1024,
+                               memoryImageFileBytes / 1024, residentSoundBytes / 1024, residentStreamBytes / 1024,
+                               memoryFileBytes / 1024));
+        if (e.pQelInput) addInputLines(*e.pQelInput, lines);
     }
     return lines;
 }

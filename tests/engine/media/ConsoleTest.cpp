@@ -155,7 +155,7 @@ TEST_F(ConsoleTest, OverlayLinesFollowTheDebugBits) {
     EXPECT_TRUE(debugOverlayLines(0).empty());
     ASSERT_EQ(debugOverlayLines(1).size(), 1u);
     EXPECT_EQ(wstringToUtf8(debugOverlayLines(1)[0]).rfind("frame: fps=", 0), 0u);
-    EXPECT_EQ(debugOverlayLines(3).size(), 4u);
+    EXPECT_EQ(debugOverlayLines(3).size(), 1u + 4u + 1u + 4u + 4u);  // no touch point yet
     EXPECT_EQ(wstringToUtf8(debugOverlayLines(2)[0]).rfind("global clock: ", 0), 0u);
 }
 
