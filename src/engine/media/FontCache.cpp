@@ -87,6 +87,27 @@ FontCacheEntry* FontCache::createCacheTexture() {
     return result;
 }
 
+FontCacheEntry* FontCache::addTextFromFontQuad(FontQuad* font, const std::u16string& text) {
+    FontCacheEntry* first = nullptr;
+    FontCacheEntry* previous = nullptr;
+    std::u16string rest = text;
+    while (!rest.empty()) {
+        FontCacheEntry* row = getFreeEntry();
+        if (previous) {
+            previous->pNext = row;
+            row->bPrimaryLine = false;
+        }
+        if (!first) {
+            first = row;
+            row->text = text;
+        }
+        int32_t placed = row->fillCacheFromFontQuad(font, rest);
+        rest.erase(0, static_cast<size_t>(placed));
+        previous = row;
+    }
+    return first;
+}
+
 FontCacheEntry* FontCache::addTextFromGDI(const uint32_t* pixels, const std::u16string& text, int32_t width,
                                           int32_t height) {
     FontCacheEntry* first = nullptr;

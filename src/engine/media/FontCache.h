@@ -8,6 +8,7 @@
 #include "engine/foundation/QelBase.h"
 
 class FontCacheEntry;
+class FontQuad;
 
 class FontCache : public QelBase {
 public:
@@ -21,6 +22,9 @@ public:
 
     // The first row of the text (compared exactly), or null when it is not cached. Does not mark it used.
     FontCacheEntry* findText(const std::u16string& text);
+    // Renders the text from the font's glyph pictures into as many chained rows as it needs; returns the
+    // first, which carries the text.
+    FontCacheEntry* addTextFromFontQuad(FontQuad* font, const std::u16string& text);
     // Copies a white-on-black rendering (pixels: rows of width, top row first) into as many rows as its width
     // needs (at least one) and returns the first, which carries the text.
     FontCacheEntry* addTextFromGDI(const uint32_t* pixels, const std::u16string& text, int32_t width, int32_t height);

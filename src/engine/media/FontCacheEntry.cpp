@@ -6,6 +6,9 @@
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/media/FontCacheTexture.h"
+#include "engine/media/FontQuad.h"
+#include "engine/media/Quad.h"
+#include "engine/media/Texture.h"
 
 ClassInfo& FontCacheEntry::classInfo = engineClass(EngineClass::FontCacheEntry);
 
@@ -17,12 +20,54 @@ int32_t currentFrame() {
     return qel ? qel->frameCounter : 0;
 }
 
+// The glyph's pixels in its texture's kept picture, or null for a glyph without a picture (a plain skin).
+const MemoryImageFile* glyphPicture(Skin* glyph, IntRect& rect) {
+    auto* quad = dynamic_cast<Quad*>(glyph);
+    auto* texture = quad ? dynamic_cast<Texture*>(quad->texture) : nullptr;
+    if (!texture) return nullptr;
+    rect = quad->sourceRect;
+    return texture->getSavedSourceData();
+}
+
 }  // namespace
 
 FontCacheEntry::FontCacheEntry(FontCacheTexture* texture, int32_t artScale, const IntRect& bounds)
     : pTexture(texture), quadRect(bounds), cacheBounds(bounds), artScale(artScale) {}
 
 FontCacheEntry::~FontCacheEntry() = default;
+
+int32_t FontCacheEntry::fillCacheFromFontQuad(FontQuad* font, const std::u16string& text) {
+    lastUsedFrame = currentFrame();
+    MemoryImageFile* pDestMIF = pTexture ? pTexture->getSourceImage() : nullptr;
+    QEL_ASSERT("FontCacheEntry::fillCacheFromFontQuad", pDestMIF != NULL);
+    pDestMIF->clear(&cacheBounds, font->bWhiteCacheBackground);
+    int32_t pen = cacheBounds.left + artScale;
+    int32_t limit = cacheBounds.right - artScale;
+    int32_t numCharsBlitted = 0;
+    for (char16_t c : text) {
+        const FontSymbol& symbol = *font->getSymbol(c);
+        int32_t advance = std::max(0, artScale * font->advance(symbol));
+        if (pen + advance >= limit) {
+            QEL_ASSERT("FontCacheEntry::fillCacheFromFontQuad", numCharsBlitted > 0);
+            break;
+        }
+        IntRect source;
+        if (const MemoryImageFile* picture = symbol.pBaseQuad ? glyphPicture(symbol.pBaseQuad, source) : nullptr) {
+            // A glyph taller than the row is cut at the row's bottom, so it never reaches the next row.
+            source.bottom = std::min(source.bottom, source.top + cacheBounds.height());
+            source.right = std::min(source.right, source.left + pDestMIF->width - pen);
+            IntPoint at{pen, cacheBounds.top};
+            pDestMIF->blit(picture, &source, &at);
+        }
+        pen += advance;
+        ++numCharsBlitted;
+    }
+    int32_t shownLeft = cacheBounds.left + artScale;
+    int32_t shownBottom = std::min(cacheBounds.bottom, cacheBounds.top + font->fontHeightRaw * artScale);
+    quadRect = {shownLeft, cacheBounds.top, shownBottom, pen};
+    pTexture->uploadRect(&cacheBounds);
+    return numCharsBlitted;
+}
 
 void FontCacheEntry::fillCacheFromGDI(const uint32_t* pixels, int32_t sourceWidth, int32_t sourceHeight,
                                       const IntRect& piece) {

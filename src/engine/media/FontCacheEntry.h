@@ -8,6 +8,7 @@
 #include "engine/media/IntRect.h"
 
 class FontCacheTexture;
+class FontQuad;
 class Renderable;
 
 // Where a row is drawn: the owner whose transform and colour apply (null: a point `origin` in the colour
@@ -28,6 +29,9 @@ public:
     static ClassInfo& classInfo;
     const ClassInfo* getClass() const override { return &classInfo; }
 
+    // Blits as many of the text's glyphs as fit into the row (accents excepted) and returns how many
+    // characters it placed. Fatal when not even the first fits into the empty row.
+    int32_t fillCacheFromFontQuad(FontQuad* font, const std::u16string& text);
     // Copies the piece (pixels of a white-on-black rendering, rows of sourceWidth, top row first) into the
     // row: the source's blue byte becomes the alpha, the row's colour bytes stay. The piece is widened by one
     // column at each cut so neighbouring rows blend alike. Fatal when it does not fit the row.

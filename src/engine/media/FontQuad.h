@@ -12,6 +12,7 @@
 #include "engine/foundation/VectorMath.h"
 
 class FontCache;
+class FontCacheEntry;
 class FontGDI;
 class Renderable;
 class Skin;
@@ -91,6 +92,10 @@ public:
                        const std::u16string& text);
     // Draws the accents of the text's composite characters in the frame's transform and colour.
     void drawAccents(Renderable* frame, const std::u16string& text);
+    // The text's first row in the text cache, rendered into the cache when missing.
+    FontCacheEntry* getCachedText(const std::u16string& text);
+    // Advance of the character: glyph width (truncated) or blankWidth, plus the record's spacing.
+    int32_t advance(const FontSymbol& symbol) const;
 
     int32_t blankWidth = 4;
     int32_t spacing = 1;
@@ -113,9 +118,9 @@ public:
     bool bScalesWithScreen = false;
 
 private:
-    // Advance of the character: glyph width (truncated) or blankWidth, plus the record's spacing.
-    int32_t advance(const FontSymbol& symbol) const;
     // The glyph index to code point table of the current language.
     std::vector<uint16_t> currentCodePointTable();
     void drawGlyphs(Renderable& r, const std::u16string& text);
+    // Draws the text's cached rows side by side from r's position, in the owner's transform and colour.
+    void drawCachedRows(Renderable* owner, Renderable& r, const std::u16string& text);
 };

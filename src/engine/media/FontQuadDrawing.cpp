@@ -1,6 +1,8 @@
 // The drawing operations of the bitmap font: placement by the text flags, glyphs and accents drawn through
 // a temporary drawable in the owner's frame, and the drop shadow of high detail.
 #include "engine/foundation/Qel.h"
+#include "engine/media/FontCache.h"
+#include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelGraphics.h"
@@ -34,8 +36,32 @@ void FontQuad::drawText(Renderable* owner, uint32_t flags, const std::u16string&
     r.bSkipVisibility = true;
     r.postXform = owner->xform;
     r.updateVisuals();
+    // Texts of four or more characters are drawn as cached strips, one quad per row instead of per glyph.
+    bool deviceCaches = qel && qel->pQelGraphics && qel->pQelGraphics->bEnableFontCache;
+    bool cached = bUseFontCache && deviceCaches && !(flags & kNoCache) && text.size() >= 4 && pFontCache;
     drawAccents(&r, text);
-    drawGlyphs(r, text);
+    if (cached)
+        drawCachedRows(owner, r, text);
+    else
+        drawGlyphs(r, text);
+}
+
+FontCacheEntry* FontQuad::getCachedText(const std::u16string& text) {
+    FontCacheEntry* row = pFontCache->findText(text);
+    return row ? row : pFontCache->addTextFromFontQuad(this, text);
+}
+
+void FontQuad::drawCachedRows(Renderable* owner, Renderable& r, const std::u16string& text) {
+    TextFrame frame;
+    frame.owner = owner;
+    frame.color = owner->color;
+    frame.position = r.position;
+    frame.scale = scale;
+    // The rows of a text sit side by side as one line.
+    for (FontCacheEntry* row = getCachedText(text); row; row = row->pNext) {
+        row->draw(frame);
+        frame.position.x += row->getQuadWidth() * scale.x;
+    }
 }
 
 void FontQuad::drawGlyphs(Renderable& r, const std::u16string& text) {

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FontFixture.h"
+#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/EngineFixture.h"
+#include "engine/foundation/MemoryIniFile.h"
+#include "engine/media/FontCache.h"
+#include "engine/media/FontCacheEntry.h"
+#include "engine/media/QelGraphics.h"
+#include "platform/RecordingGpuDevice.h"
+
+namespace {
+
+using fonttest::Glyphs;
+using fonttest::StandInLanguage;
+
+struct DrawnRow {
+    const FontCacheEntry* row;
+    float x;
+};
+std::vector<DrawnRow> drawnRows;
+
+// A 1252 font of plain glyph pictures (widths 5 to 11, 14 high) on an engine whose graphics service records
+// device calls; cached rows drawn are recorded with their position.
+class FontQuadCacheTest : public testing::Test {
+protected:
+    FontQuadCacheTest() : glyphs(256, fonttest::latinGlyphSize) {
+        settings = std::make_unique<MemoryIniFile>(ByteBuffer());
+        log.engine.pUserSettings = settings.get();
+        log.engine.hq2x = 1;
+        auto fake = std::make_unique<platform::RecordingGpuDevice>();
+        fake->modes[D3DFMT_X8R8G8B8] = {{800, 600, 60, D3DFMT_X8R8G8B8}};
+        graphics = std::make_unique<QelGraphics>(std::move(fake));
+        graphics->bEnableFontCache = true;
+        log.engine.pQelGraphics = graphics.get();
+        font.addSourceSkins(glyphs.skins, 0);
+        font.name = u"Test";
+        font.createFontCache();
+        drawnRows.clear();
+        FontCacheEntry::stripDrawer = [](const FontCacheEntry& row, const TextFrame& frame) {
+            drawnRows.push_back({&row, frame.position.x});
+        };
+    }
+    ~FontQuadCacheTest() override {
+        FontCacheEntry::stripDrawer = nullptr;
+        font.pFontCache.reset();
+        log.engine.pQelGraphics = nullptr;
+        log.engine.pUserSettings = nullptr;
+    }
+    LoggedEngine log;
+    std::unique_ptr<MemoryIniFile> settings;
+    std::unique_ptr<QelGraphics> graphics;
+    StandInLanguage language;
+    Glyphs glyphs;
+    FontQuad font;
+};
+
+// Texts of four or more characters go through the cache unless the flag, the font or the device forbids it.
+TEST_F(FontQuadCacheTest, OnlyLongEnoughTextsWithEverySwitchOnAreCached) {
+    struct Case {
+        const char16_t* text;
+        uint32_t flags;
+        bool fontCaches;
+        bool deviceCaches;
+        bool cached;
+    } cases[] = {
+        {u"Abcd", 0, true, true, true},          {u"Abc", 0, true, true, false},
+        {u"Abcd", 0x100, true, true, false},     {u"Abcd", 0, false, true, false},
+        {u"Abcd", 0, true, false, false},        {u"Wide text", 0x24, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::u16string(c.text).size()));
+        font.pFontCache = std::make_unique<FontCache>(15, false, u"Test14px");
+        drawnRows.clear();
+        font.bUseFontCache = c.fontCaches;
+        graphics->bEnableFontCache = c.deviceCaches;
+        font.print(10, 20, 0, 0xFFFFFFFFu, c.flags, c.text);
+        FontCacheEntry* first = font.pFontCache->findText(c.text);
+        EXPECT_EQ(first != nullptr, c.cached);
+        ASSERT_EQ(drawnRows.size(), c.cached ? 1u : 0u);
+        if (!c.cached) continue;
+        EXPECT_EQ(drawnRows[0].row, first);
+        EXPECT_FLOAT_EQ(drawnRows[0].x, font.getTextOffset(c.flags, [&] {
+            int32_t w = 0, h = 0;
+            font.getTextSizeRaw(w, h, false, nullptr, 0, c.text);
+            return w;
+        }()).x);
+        // The strip holds every character's advance, trailing spacing included.
+        int32_t w = 0, h = 0;
+        font.getTextSizeRaw(w, h, true, nullptr, 0, c.text);
+        EXPECT_FLOAT_EQ(first->getQuadWidth(), float(w));
+        EXPECT_EQ(first->quadRect.height(), font.fontHeightRaw);
+        // Drawn again, the same row is used.
+        font.print(10, 20, 0, 0xFFFFFFFFu, c.flags, c.text);
+        ASSERT_EQ(drawnRows.size(), 2u);
+        EXPECT_EQ(drawnRows[1].row, first);
+    }
+}
+
+// A text wider than a row continues in chained rows drawn side by side; only its first row is findable.
+TEST_F(FontQuadCacheTest, ALongTextChainsRowsThatStayWithinTheirStrip) {
+    std::u16string text;
+    for (int i = 0; i < 4; ++i) text += u"Twelve chars";
+    int32_t total = 0, h = 0;
+    font.getTextSizeRaw(total, h, true, nullptr, 0, text);
+    ASSERT_GT(total, 254);
+    ASSERT_LT(total, 2 * 254 - 20);
+    font.print(0, 0, 0, 0xFFFFFFFFu, 0, text);
+    FontCacheEntry* first = font.pFontCache->findText(text);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->pNext, nullptr);
+    EXPECT_FALSE(first->pNext->bPrimaryLine);
+    EXPECT_EQ(first->pNext->text, u"");
+    ASSERT_EQ(drawnRows.size(), 2u);
+    EXPECT_EQ(drawnRows[1].row, first->pNext);
+    EXPECT_FLOAT_EQ(drawnRows[1].x, first->getQuadWidth());
+    float sum = 0;
+    for (FontCacheEntry* row = first; row; row = row->pNext) {
+        EXPECT_EQ(row->quadRect.left, row->cacheBounds.left + 1);
+        EXPECT_LT(row->quadRect.right, row->cacheBounds.right - 1);
+        sum += row->getQuadWidth();
+    }
+    EXPECT_FLOAT_EQ(sum, float(total));
+    // The texture took the whole picture once and each filled row after it.
+    auto* device = static_cast<platform::RecordingGpuDevice*>(graphics->dxDevice);
+    EXPECT_EQ(device->callsStartingWith("updateTexture").size(), 3u);
+}
+
+}  // namespace
