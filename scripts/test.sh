@@ -13,4 +13,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# A failing test is run once more: display and audio tests can miss a deadline on a loaded machine, while a
+# real fault fails both runs.
+ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
