@@ -7,7 +7,10 @@
 #include "engine/foundation/Qel.h"
 #include "engine/media/FontCacheTexture.h"
 #include "engine/media/FontQuad.h"
+#include "engine/foundation/Matrix4.h"
 #include "engine/media/Quad.h"
+#include "engine/media/QelGraphics.h"
+#include "engine/media/Renderable.h"
 #include "engine/media/Texture.h"
 
 ClassInfo& FontCacheEntry::classInfo = engineClass(EngineClass::FontCacheEntry);
@@ -121,6 +124,28 @@ void FontCacheEntry::release() {
 }
 
 void FontCacheEntry::draw(const TextFrame& frame) {
-    if (stripDrawer) stripDrawer(*this, frame);
+    if (stripDrawer)
+        stripDrawer(*this, frame);
+    else
+        drawStrip(frame);
     lastUsedFrame = currentFrame();
+}
+
+void FontCacheEntry::drawStrip(const TextFrame& frame) {
+    if (!qel || !qel->pQelGraphics || !pTexture || quadRect.width() <= 0) return;
+    if (!pQuad) pQuad = std::make_unique<Quad>();
+    pQuad->texture = pTexture;
+    pQuad->setSourceRect(quadRect.left, quadRect.top, quadRect.bottom, quadRect.right);
+    pQuad->setAnchor(7);
+    Renderable r;
+    r.color = UColor(frame.owner ? uint32_t(frame.owner->color) : frame.color);
+    r.postXform = frame.owner ? frame.owner->xform : matrixTranslation(frame.origin.x, frame.origin.y, frame.origin.z);
+    r.position = frame.position;
+    r.scale = frame.scale;
+    r.bSkipVisibility = true;
+    r.pSkin = pQuad.get();
+    r.updateVisuals();
+    r.render();
+    // The quad belongs to the row.
+    r.pSkin = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One row of a text cache texture: a strip of pre-rendered text, chained to the rows that continue it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/foundation/QelBase.h"
@@ -9,6 +10,7 @@
 
 class FontCacheTexture;
 class FontQuad;
+class Quad;
 class Renderable;
 
 // Where a row is drawn: the owner whose transform and colour apply (null: a point `origin` in the colour
@@ -38,7 +40,8 @@ public:
     void fillCacheFromGDI(const uint32_t* pixels, int32_t sourceWidth, int32_t sourceHeight, const IntRect& piece);
     // Frees the row and every row chained after it: cleared to transparent white, no text, primary.
     void release();
-    // Draws the row's strip in the frame and marks the row used in this frame.
+    // Draws the row's strip in the frame (through the installed drawer, else as a quad of its texture in a
+    // temporary drawable) and marks the row used in this frame.
     void draw(const TextFrame& frame);
 
     // Width of the shown strip in layout pixels.
@@ -57,4 +60,8 @@ public:
     IntRect quadRect;                 // the pixels the row shows, in its texture
     IntRect cacheBounds;              // the row's rectangle in its texture, pixels
     int32_t artScale;
+
+private:
+    void drawStrip(const TextFrame& frame);
+    std::unique_ptr<Quad> pQuad;  // shows quadRect; made on the first draw
 };

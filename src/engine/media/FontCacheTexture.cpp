@@ -1,6 +1,7 @@
 #include "engine/media/FontCacheTexture.h"
 
 #include "engine/foundation/Qel.h"
+#include "engine/media/FontCache.h"
 #include "engine/media/QelGraphics.h"
 
 namespace {
@@ -32,4 +33,15 @@ void FontCacheTexture::uploadRect(const IntRect* rect) {
     const uint32_t* first = sourceImage->pixels.get() + static_cast<ptrdiff_t>(r.top) * size + r.left;
     device->updateTexture(deviceTexture, r.left, r.top, r.width(), r.height(), reinterpret_cast<const uint8_t*>(first),
                           size * 4);
+}
+
+void FontCacheTexture::bind() {
+    platform::GpuDevice* device = engineDevice();
+    if (!device) return;
+    if (!deviceTexture || textureDevice != device) uploadRect();
+    if (deviceTexture) device->bindTexture(deviceTexture);
+}
+
+float FontCacheTexture::layoutWidth() const {
+    return float(size) / float(FontCache::engineArtScale());
 }

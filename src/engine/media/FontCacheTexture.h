@@ -8,9 +8,10 @@
 #include "engine/foundation/QelBase.h"
 #include "engine/media/IntRect.h"
 #include "engine/media/MemoryImageFile.h"
+#include "engine/media/SkinTexture.h"
 #include "platform/GpuDevice.h"
 
-class FontCacheTexture : public QelBase {
+class FontCacheTexture : public QelBase, public SkinTexture {
 public:
     // Texture flags the cache asks for.
     static constexpr uint32_t flagPastSizeLimit = 4;  // allowed past the 256-pixel texture-size simulation
@@ -26,6 +27,16 @@ public:
     // Copies a rectangle of the picture (null: all of it) into the device texture, making that first. Without
     // a graphics device the picture only lives in memory.
     void uploadRect(const IntRect* rect = nullptr);
+
+    // Makes the device texture stage 0's texture, uploading the whole picture first when the device has none.
+    void bind() override;
+    // The rows carry their coverage as alpha.
+    bool hasAlphaChannel() const override { return true; }
+    // Layout size: the pixel size divided by the engine's art scale.
+    float layoutWidth() const override;
+    float layoutHeight() const override { return layoutWidth(); }
+    float pixelToU(int32_t x) const override { return float(x) / float(size); }
+    float pixelToV(int32_t y) const override { return float(y) / float(size); }
 
     int32_t size;
     uint32_t flags;

@@ -130,4 +130,18 @@ TEST_F(FontQuadCacheTest, ALongTextChainsRowsThatStayWithinTheirStrip) {
     EXPECT_EQ(device->callsStartingWith("updateTexture").size(), 3u);
 }
 
+// Without a drawer installed, each row is drawn as one strip of the cache texture.
+TEST_F(FontQuadCacheTest, RowsDrawAsOneTexturedStripEach) {
+    FontCacheEntry::stripDrawer = nullptr;
+    std::u16string text;
+    for (int i = 0; i < 4; ++i) text += u"Twelve chars";
+    auto* device = static_cast<platform::RecordingGpuDevice*>(graphics->dxDevice);
+    font.print(0, 0, 0, 0xFFFFFFFFu, 0, text);
+    device->calls.clear();
+    font.print(0, 0, 0, 0xFFFFFFFFu, 0, text);
+    EXPECT_EQ(device->callsStartingWith("updateTexture").size(), 0u);
+    EXPECT_EQ(device->callsStartingWith("bindTexture 1").size(), 2u);
+    EXPECT_EQ(device->callsStartingWith("drawPrimitive").size(), 2u);
+}
+
 }  // namespace
