@@ -10,7 +10,11 @@
 #include "engine/foundation/MemoryIniFile.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontCacheEntry.h"
+#include "engine/media/FontCacheTexture.h"
+#include "engine/media/MemoryImageFile.h"
 #include "engine/media/QelGraphics.h"
+#include "engine/media/Quad.h"
+#include "engine/media/Texture.h"
 #include "platform/RecordingGpuDevice.h"
 
 namespace {
@@ -142,6 +146,54 @@ TEST_F(FontQuadCacheTest, RowsDrawAsOneTexturedStripEach) {
     EXPECT_EQ(device->callsStartingWith("updateTexture").size(), 0u);
     EXPECT_EQ(device->callsStartingWith("bindTexture 1").size(), 2u);
     EXPECT_EQ(device->callsStartingWith("drawPrimitive").size(), 2u);
+}
+
+// The strip is made of the glyphs' own pixels, each at its pen position, the gaps in the clear colour.
+TEST(FontQuadCachePixels, GlyphPixelsAreCopiedAtTheirPenPositions) {
+    LoggedEngine log;
+    auto settings = std::make_unique<MemoryIniFile>(ByteBuffer());
+    log.engine.pUserSettings = settings.get();
+    log.engine.hq2x = 1;
+    auto fake = std::make_unique<platform::RecordingGpuDevice>();
+    fake->modes[D3DFMT_X8R8G8B8] = {{800, 600, 60, D3DFMT_X8R8G8B8}};
+    QelGraphics graphics(std::move(fake));
+    log.engine.pQelGraphics = &graphics;
+    StandInLanguage language;
+    {
+        // Two 6 x 14 glyphs side by side in a kept picture, 'A' in one colour and 'B' in another.
+        auto texture = std::make_unique<Texture>(32, 16, Texture::kKeepSource);
+        MemoryImageFile* picture = texture->getSavedSourceData();
+        for (int32_t y = 0; y < picture->height; ++y)
+            for (int32_t x = 0; x < picture->width; ++x)
+                picture->pixels[y * picture->width + x] = x < 6 ? 0xFF112233u : 0x80445566u;
+        Quad a, b;
+        a.texture = b.texture = texture.get();
+        a.setSourceRect(0, 0, 14, 6);
+        b.setSourceRect(6, 0, 14, 12);
+        Glyphs blanks(0x43, [](int) { return std::pair{6.0f, 14.0f}; });
+        std::vector<Skin*> skins = blanks.skins;
+        skins['A'] = &a;
+        skins['B'] = &b;
+        FontQuad font;
+        font.addSourceSkins(skins, 0);
+        font.createFontCache();
+        FontCacheEntry* row = font.getCachedText(u"AB AB");
+        ASSERT_NE(row, nullptr);
+        MemoryImageFile* cache = row->pTexture->getSourceImage();
+        auto at = [&](int32_t x, int32_t y) { return cache->pixels[(row->cacheBounds.top + y) * cache->width + x]; };
+        // Pens: A at 1, B at 8, the blank (4) from 15, A at 19, B at 26; every glyph followed by one spacing.
+        struct Probe {
+            int32_t x, y;
+            uint32_t pixel;
+        } probes[] = {{1, 0, 0xFF112233u},  {6, 13, 0xFF112233u}, {7, 0, 0u},           {8, 5, 0x80445566u},
+                      {13, 13, 0x80445566u}, {14, 0, 0u},          {17, 7, 0u},          {19, 0, 0xFF112233u},
+                      {26, 13, 0x80445566u}, {32, 0, 0u},          {0, 0, 0u},           {1, 14, 0u}};
+        for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.pixel) << p.x << "," << p.y;
+        EXPECT_EQ(row->quadRect.right, 33);
+        EXPECT_EQ(font.getCachedText(u"AB AB"), row);
+    }
+    log.engine.pQelGraphics = nullptr;
+    log.engine.pUserSettings = nullptr;
 }
 
 }  // namespace
