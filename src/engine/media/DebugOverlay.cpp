@@ -1,5 +1,8 @@
 #include "engine/media/DebugOverlay.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/foundation/MemoryFile.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
@@ -11,6 +14,7 @@
 #include "engine/media/Sound.h"
 #include "engine/media/SoundStream.h"
 #include "engine/media/Texture.h"
+#include "engine/media/VertexBuffer.h"
 #include "engine/media/TouchPoint.h"
 
 namespace {
@@ -49,7 +53,79 @@ void addInputLines(const QelInput& input, std::vector<std::u16string>& lines) {
                                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(t->handledBy))));
 }
 
+constexpr int32_t kGraphFrames = 512;
+constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr uint32_t kWorkColour = 0xFFFF0000u, kPeriodColour = 0x80FF0000u;
+constexpr uint32_t kMemoryColour = 0x8000FF00u, kLastMemoryColour = 0xFF00FF00u;
+
+// The memory rings in stacking order, with their label names.
+struct MemoryRing {
+    int32_t ring;
+    const char16_t* name;
+};
+constexpr MemoryRing kMemoryRings[] = {{1, u"tex"}, {2, u"image"}, {4, u"stream"}, {3, u"sfx"}};
+
+Vertex graphPoint(float x, double y, uint32_t colour) {
+    Vertex v;
+    v.x = x;
+    v.y = static_cast<float>(y);
+    v.color = UColor(colour);
+    return v;
+}
+
+// The stacked megabytes of the first `upTo` memory rings (stacking order) at a ring index.
+double stackedMegabytes(const OverlayRings& rings, int32_t index, size_t upTo) {
+    double total = 0.0;
+    for (size_t i = 0; i < upTo; ++i) total += rings[kMemoryRings[i].ring][index] / kBytesPerMegabyte;
+    return total;
+}
+
+void addWorkGraph(const OverlayRings& rings, int32_t newest, int32_t frames, const ViewRect& view,
+                  double periodSeconds, OverlayGraphs& graphs) {
+    OverlayStrip work;
+    for (int32_t back = 0; back < frames; ++back) {
+        const int32_t index = (newest - back + kGraphFrames) % kGraphFrames;
+        work.points.push_back(graphPoint(view.right - back, view.bottom + rings[0][index], kWorkColour));
+    }
+    graphs.strips.push_back(std::move(work));
+    const double periodY = view.bottom + periodSeconds * 1000.0;
+    graphs.strips.push_back({{graphPoint(view.right - (kGraphFrames - 1), periodY, kPeriodColour),
+                              graphPoint(view.right, periodY, kPeriodColour)}});
+    graphs.labels.push_back({view.right, static_cast<float>(view.bottom + rings[0][newest]), kWorkColour,
+                             format(u"%.0lfms", static_cast<double>(rings[0][newest]))});
+}
+
 }  // namespace
+
+OverlayGraphs debugOverlayGraphs(const OverlayRings& rings, int32_t frameCounter, const ViewRect& view,
+                                 double periodSeconds, float lineHeight) {
+    OverlayGraphs graphs;
+    if (frameCounter <= 0) return graphs;
+    const int32_t newest = frameCounter % kGraphFrames;
+    const int32_t frames = std::min(frameCounter, kGraphFrames);
+    addWorkGraph(rings, newest, frames, view, periodSeconds, graphs);
+
+    constexpr size_t kCount = std::size(kMemoryRings);
+    const double newestTotal = stackedMegabytes(rings, newest, kCount);
+    // Halving ends at zero at the latest, which fits any rectangle whose top lies above its bottom.
+    while (graphs.scale > 0.0 && view.bottom + newestTotal * graphs.scale > view.top) graphs.scale /= 2.0;
+    for (size_t i = 0; i < kCount; ++i) {
+        const uint32_t colour = i + 1 == kCount ? kLastMemoryColour : kMemoryColour;
+        OverlayStrip strip;
+        for (int32_t back = 0; back < frames; ++back) {
+            const int32_t index = (newest - back + kGraphFrames) % kGraphFrames;
+            strip.points.push_back(graphPoint(view.right - back,
+                                              view.bottom + stackedMegabytes(rings, index, i + 1) * graphs.scale,
+                                              colour));
+        }
+        const float y = strip.points.front().y;
+        const double value = rings[kMemoryRings[i].ring][newest] / kBytesPerMegabyte;
+        graphs.labels.push_back({view.right, y, colour, format(u"%s %.1lf", std::u16string(kMemoryRings[i].name), value)});
+        if (i + 1 == kCount) graphs.labels.push_back({view.right, y + lineHeight, colour, format(u"%.1lfMB", newestTotal)});
+        graphs.strips.push_back(std::move(strip));
+    }
+    return graphs;
+}
 
 std::vector<std::u16string> debugOverlayLines(int32_t level) {
     std::vector<std::u16string> lines;
@@ -84,6 +160,26 @@ std::vector<std::u16string> debugOverlayLines(int32_t level) {
     return lines;
 }
 
+namespace {
+
+// Each strip goes through a vertex buffer of its own, made and released within the frame.
+void drawGraphs(const ViewRect& view, float lineHeight) {
+    const OverlayGraphs graphs =
+        debugOverlayGraphs(qel->statRings, qel->frameCounter, view, qel->frameTimer.period, lineHeight);
+    for (const OverlayStrip& strip : graphs.strips) {
+        const int32_t count = static_cast<int32_t>(strip.points.size());
+        if (count < 2) continue;
+        VertexBuffer buffer(count);
+        std::copy(strip.points.begin(), strip.points.end(), buffer.vertices.get());
+        buffer.write();
+        buffer.draw(nullptr, PRIMITIVE_LINESTRIP, 0, count);
+    }
+    for (const OverlayLabel& label : graphs.labels)
+        qel->pDebugFont->print(label.x, label.y, 0, label.colour, FontGDI::flagRight, label.text);
+}
+
+}  // namespace
+
 void drawDebugOverlay() {
     if (!qel || !qel->pConsole || !qel->pDebugFont) return;
     Camera* camera = qel->pConsole->camera;
@@ -96,4 +192,5 @@ void drawDebugOverlay() {
         qel->pDebugFont->print(view.left, y, 0, 0xFFFFFFFFu, 0, line);
         y -= lineHeight;
     }
+    if (qel->debugLevel & 4) drawGraphs(view, lineHeight);
 }
