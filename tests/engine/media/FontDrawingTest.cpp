@@ -8,6 +8,8 @@
 #include "FontFixture.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/media/Context.h"
+#include "engine/media/FontCache.h"
+#include "engine/media/MemoryImageFile.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Texture.h"
@@ -93,6 +95,84 @@ TEST_F(FontDrawingTest, ATextWithItsShadowLandsWhereItsMeasurementSays) {
     std::vector<uint32_t> pixels = drawText(0, 0);
     EXPECT_EQ(boxOf(pixels, 0x0000FFu), (std::vector<int32_t>{800, 480, -1, -1}));
     EXPECT_EQ(boxOf(pixels, 0xFFFFFFu), (std::vector<int32_t>{390, 232, 409, 239}));
+}
+
+// A text drawn with a bitmap font whose glyphs are textured; flags choose the cached or the glyph path.
+class FlaggedText : public Renderable {
+public:
+    FlaggedText(FontQuad* font, const std::u16string& text, uint32_t flags) : font(font), text(text), flags(flags) {}
+    void render() override { font->drawText(this, flags, text); }
+    FontQuad* font;
+    std::u16string text;
+    uint32_t flags;
+};
+
+// 'A' and 'B' are 6 x 8 pictures (red and green) of one kept texture; the font caches its texts.
+class CachedFontDrawingTest : public PixelDrawingTest {
+protected:
+    void SetUp() override {
+        PixelDrawingTest::SetUp();
+        if (IsSkipped()) return;
+        engine.e.engine.hq2x = 1;
+        texture = std::make_unique<Texture>(16, 8, Texture::kKeepSource);
+        MemoryImageFile* picture = texture->getSavedSourceData();
+        for (int32_t y = 0; y < picture->height; ++y)
+            for (int32_t x = 0; x < picture->width; ++x)
+                picture->pixels[y * picture->width + x] = x < 6 ? 0xFFFF0000u : x < 12 ? 0xFF00FF00u : 0u;
+        texture->copyImageData(picture);
+        a = std::make_unique<Quad>();
+        b = std::make_unique<Quad>();
+        a->texture = b->texture = texture.get();
+        a->setSourceRect(0, 0, 8, 6);
+        b->setSourceRect(6, 0, 8, 12);
+        std::vector<Skin*> skins(0x43, nullptr);
+        for (int i = 0; i < 0x43; i++) {
+            blanks.push_back(std::make_unique<Skin>());
+            skins[i] = i == 'A' ? a.get() : i == 'B' ? b.get() : blanks.back().get();
+        }
+        font.addSourceSkins(skins, 0);
+        font.createFontCache();
+        graphics().bEnableFontCache = true;
+    }
+    void TearDown() override {
+        font.pFontCache.reset();
+        screen.destroyChildren();
+        a.reset();
+        b.reset();
+        texture.reset();
+        PixelDrawingTest::TearDown();
+    }
+    std::vector<uint32_t> draw(uint32_t flags) {
+        screen.destroyChildren();
+        auto* text = new FlaggedText(&font, u"ABAB", flags);
+        Vector3 at{-10, 20, 0};
+        text->setup(nullptr, &at, nullptr, nullptr, nullptr);
+        screen.appendChild(text);
+        graphics().clearLetterbox();
+        screen.render();
+        return readBack();
+    }
+
+    fonttest::StandInLanguage language;
+    std::unique_ptr<Texture> texture;
+    std::unique_ptr<Quad> a, b;
+    std::vector<std::unique_ptr<Skin>> blanks;
+    FontQuad font;
+    Context screen;
+};
+
+TEST_F(CachedFontDrawingTest, ACachedTextDrawsTheSamePixelsAsItsGlyphs) {
+    screen.clearColor = 0xFF000000u;
+    std::vector<uint32_t> glyphByGlyph = draw(FontQuad::kNoCache);
+    ASSERT_EQ(font.pFontCache->findText(u"ABAB"), nullptr);
+    std::vector<uint32_t> cached = draw(0);
+    ASSERT_NE(font.pFontCache->findText(u"ABAB"), nullptr);
+    // Red A at 390, green B at 397, red A at 404, green B at 411; 8 high from y 220.
+    EXPECT_EQ(rgb(glyphByGlyph, 390, 220), 0xFF0000u);
+    EXPECT_EQ(rgb(glyphByGlyph, 411, 227), 0x00FF00u);
+    for (int32_t y = 210; y < 240; ++y)
+        for (int32_t x = 380; x < 430; ++x)
+            ASSERT_EQ(rgb(cached, x, y), rgb(glyphByGlyph, x, y)) << x << "," << y;
 }
 
 }  // namespace
