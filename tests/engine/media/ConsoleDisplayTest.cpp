@@ -9,7 +9,6 @@
 #include "engine/foundation/WMhooks.h"
 #include "engine/media/Console.h"
 #include "engine/media/DrawingFixture.h"
-#include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/QelInput.h"
@@ -127,8 +126,6 @@ TEST_F(ConsoleDisplayTest, OpensRunsDebugAndFpsAndTheOverlayDraws) {
     EXPECT_DOUBLE_EQ(engine.e.engine.frameTimer.period, 0.02);
     EXPECT_TRUE(console->history.empty());
     std::vector<uint8_t> last = frames(3);
-    // Cached text reaches the picture once the strip drawer of the text cache is installed.
-    if (!FontCacheEntry::stripDrawer) GTEST_SKIP() << "cached text is not drawn yet";
     EXPECT_GT(textPixels(last), 20);
 }
 
