@@ -8,9 +8,14 @@
 #include "engine/media/DebugOverlay.h"
 #include "engine/media/DrawingClasses.h"
 #include "engine/media/FontGDI.h"
+#include "engine/media/MemoryImageFile.h"
 #include "engine/media/PointerTracker.h"
+#include "engine/media/QelAudio.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/QelInput.h"
+#include "engine/media/Sound.h"
+#include "engine/media/SoundStream.h"
+#include "engine/media/Texture.h"
 #include "engine/media/WindowInput.h"
 #include "platform/Clock.h"
 #include "platform/GpuDevice.h"
@@ -40,6 +45,9 @@ void MediaHooks::createService(Qel& engine, QelService service) {
             // The pointer starts centred once the virtual screen exists.
             if (engine.pQelInput) engine.pQelInput->initPointer();
             break;
+        case QelService::Audio:
+            engine.pQelAudio = new QelAudio();
+            break;
         case QelService::DebugFont:
             engine.pDebugFont = new FontGDI(12, Vector3(1.0f, 1.0f, 1.0f), u"Arial");
             break;
@@ -65,6 +73,10 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
             delete engine.pQelGraphics;
             engine.pQelGraphics = nullptr;
             break;
+        case QelService::Audio:
+            delete engine.pQelAudio;
+            engine.pQelAudio = nullptr;
+            break;
         case QelService::DebugFont:
             delete engine.pDebugFont;
             engine.pDebugFont = nullptr;
@@ -79,6 +91,7 @@ void MediaHooks::destroyService(Qel& engine, QelService service) {
 }
 
 void MediaHooks::onQELmodeChange(QelService service, int32_t oldMode, int32_t newMode) {
+    if (service == QelService::Audio && qel && qel->pQelAudio) qel->pQelAudio->onQELmodeChange(oldMode, newMode);
     if (service == QelService::Input && qel && qel->pQelInput) qel->pQelInput->onQELmodeChange(oldMode, newMode);
     if (service == QelService::Graphics && qel && qel->pQelGraphics)
         qel->pQelGraphics->onQELmodeChange(oldMode, newMode);
@@ -106,6 +119,16 @@ void MediaHooks::flip() {
 
 void MediaHooks::updateInput() {
     if (qel && qel->pQelInput) qel->pQelInput->update();
+}
+
+void MediaHooks::updateAudio() {
+    if (qel && qel->pQelAudio) qel->pQelAudio->audioSystem().update();
+}
+
+int32_t MediaHooks::residentBytes(int32_t ring) {
+    static const int32_t* const counters[] = {nullptr, &textureBytes, &memoryImageFileBytes, &residentSoundBytes,
+                                              &residentStreamBytes};
+    return ring > 0 && ring < 5 ? *counters[ring] : 0;
 }
 
 void MediaHooks::updatePointerTracker(QelBase* root) {

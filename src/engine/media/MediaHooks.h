@@ -16,6 +16,10 @@ public:
     void clearLetterbox() override;
     void flip() override;
     void updateInput() override;
+    // Services the audio layer's slides, ended voices and stream buffers once per ticking frame.
+    void updateAudio() override;
+    // Resident bytes of the statistics rings: 1 textures, 2 image files, 3 sounds, 4 streams.
+    int32_t residentBytes(int32_t ring) override;
     void updatePointerTracker(QelBase* root) override;
     void clearTypedChar() override;
     // The console's tick and drawing, and the frame statistics over the picture.
