@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "engine/foundation/ProgramEntry.h"
-#include "engine/media/MediaHooks.h"
 #include "frontend/Global.h"
+#include "language/LanguageHooks.h"
 
 namespace {
 
@@ -11,12 +11,12 @@ std::unique_ptr<QelApplication> createApplication() {
     return std::make_unique<Global>();
 }
 
-// The engine reaches the media services through these for the whole run.
-MediaHooks mediaHooks;
+// The engine reaches the media and language services through these for the whole run.
+LanguageHooks serviceHooks;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qelHooks = &mediaHooks;
+    qelHooks = &serviceHooks;
     return runProgram(argc, argv, createApplication);
 }
