@@ -109,30 +109,52 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
+// One started copy of the built program under a name of its own (so copies started by other test runs
+// on this machine do not count as running instances of it), with its own user-data folder seeded with
+// the given user settings. The program still finds its edition settings beside the real file.
+struct StartedProgram {
+    testsupport::TempDir dataHome;
+    testsupport::TempDir bin;
+    std::string program;
+    std::string folder;
+    std::string logPath;
+    pid_t pid = -1;
+
+    StartedProgram(const std::string& name, const std::string& userSettings)
+        : program(bin.file(name + "-" + std::to_string(getpid()))),
+          folder(dataHome.path() + "/Vantorel studios/Vivadevi/1.47/"),
+          logPath(folder + "Vivadevi.log") {
+        std::filesystem::create_directories(folder);
+        testsupport::writeFileBytes(folder + "Vivadevi.cfg",
+                                    std::vector<uint8_t>(userSettings.begin(), userSettings.end()));
+        if (symlink(testsupport::buildPath("rimo").c_str(), program.c_str()) == 0)
+            pid = startProgram(program, dataHome.path());
+    }
+
+    // Waits until the program logs that it entered its loop; kills it when it does not.
+    bool enteredLoop() {
+        bool entered =
+            pid > 0 && waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
+                               std::chrono::seconds(30));
+        if (!entered && pid > 0) kill(pid, SIGKILL);
+        return entered;
+    }
+};
+
 TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     const char* displayName = std::getenv("DISPLAY");
     if (!displayName || !*displayName) GTEST_SKIP() << "no X display (run under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
     if (!display) GTEST_SKIP() << "the X display cannot be opened";
 
-    // A name of its own, so that copies started by other test runs on this machine do not count as
-    // running instances of this one. The program still finds its edition settings beside the real file.
-    testsupport::TempDir dataHome;
-    testsupport::TempDir bin;
-    std::string program = bin.file("rimo-test-" + std::to_string(getpid()));
-    ASSERT_EQ(symlink(testsupport::buildPath("rimo").c_str(), program.c_str()), 0);
-    std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
-    std::string logPath = folder + "Vivadevi.log";
-    // A small window: a full-screen one would cover the display that tests running alongside use.
-    std::filesystem::create_directories(folder);
-    std::string graphics = "[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n";
-    testsupport::writeFileBytes(folder + "Vivadevi.cfg", std::vector<uint8_t>(graphics.begin(), graphics.end()));
-
-    pid_t first = startProgram(program, dataHome.path());
-    bool entered = waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
-                           std::chrono::seconds(30));
-    if (!entered) kill(first, SIGKILL);
-    ASSERT_TRUE(entered);
+    // A small window: a full-screen one would cover the display.
+    StartedProgram run("rimo-test", "[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    const pid_t first = run.pid;
+    const std::string& program = run.program;
+    const std::string& folder = run.folder;
+    const std::string& logPath = run.logPath;
+    testsupport::TempDir& dataHome = run.dataHome;
 
     // A second copy under the same name ends at once, silently.
     pid_t second = startProgram(program, dataHome.path());
@@ -168,21 +190,11 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) GTEST_SKIP() << "the X display cannot be opened";
 
-    testsupport::TempDir dataHome;
-    testsupport::TempDir bin;
-    std::string program = bin.file("rimo-gfx-" + std::to_string(getpid()));
-    ASSERT_EQ(symlink(testsupport::buildPath("rimo").c_str(), program.c_str()), 0);
-    std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
-    std::string logPath = folder + "Vivadevi.log";
-    std::filesystem::create_directories(folder);
-    std::string settings = "[QelGraphics]\r\nvideoModeWidth=480\r\nvideoModeHeight=360\r\nbFullScreen=No\r\n";
-    testsupport::writeFileBytes(folder + "Vivadevi.cfg", std::vector<uint8_t>(settings.begin(), settings.end()));
-
-    pid_t pid = startProgram(program, dataHome.path());
-    bool entered = waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
-                           std::chrono::seconds(30));
-    if (!entered) kill(pid, SIGKILL);
-    ASSERT_TRUE(entered);
+    StartedProgram run("rimo-gfx", "[QelGraphics]\r\nvideoModeWidth=480\r\nvideoModeHeight=360\r\nbFullScreen=No\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    const pid_t pid = run.pid;
+    const std::string& folder = run.folder;
+    const std::string& logPath = run.logPath;
     auto lines = logTexts(logPath);
     EXPECT_TRUE(contains(lines, "QelGraphics::QelGraphics(): Started."));
     EXPECT_TRUE(contains(lines,
