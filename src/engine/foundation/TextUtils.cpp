@@ -160,9 +160,13 @@ private:
     // Formats one value with the C formatter and appends its (ASCII) text.
     template <typename T>
     bool appendC(const Spec& spec, const char* length, T value) {
-        std::string cfmt = "%" + spec.flags;
+        std::string cfmt = "%";
+        cfmt += spec.flags;
         if (spec.width >= 0) cfmt += std::to_string(spec.width);
-        if (spec.precision >= 0) cfmt += "." + std::to_string(spec.precision);
+        if (spec.precision >= 0) {
+            cfmt += '.';
+            cfmt += std::to_string(spec.precision);
+        }
         cfmt += length;
         cfmt += spec.conversion;
         char small[128];

@@ -239,7 +239,9 @@ void logFlags(const CapsEntry& entry, uint32_t value) {
     std::u16string set, unset;
     for (const Flag& flag : *entry.flags) {
         bool isSet = entry.kind == CapsEntry::Type ? value == flag.value : (value & flag.value) == flag.value;
-        (isSet ? set : unset) += u" " + std::u16string(flag.name);
+        std::u16string& list = isSet ? set : unset;
+        list += u' ';
+        list += flag.name;
     }
     logPlain(u"\t%s:%s", std::u16string(entry.name), set);
     if (entry.kind == CapsEntry::Flags && !unset.empty()) logPlain(u"\t%s %s", std::u16string(u"(unsupported)"), unset);
