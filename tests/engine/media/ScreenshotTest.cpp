@@ -12,6 +12,7 @@
 #include "engine/foundation/WMhooks.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
+#include "KeyWindowFixture.h"
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/MemoryImageFile.h"
@@ -219,75 +220,22 @@ TEST_F(PixelScreenshotTest, TgaCarriesCoverageAndTheFrameKeepsItsColours) {
 }
 
 // F9 sent with xdotool through the window, the input service and the frame's screenshot step.
-class F9ScreenshotTest : public ::testing::Test {
+class F9ScreenshotTest : public KeyWindowTest {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-        window = platform::Window::create("Rimo screenshot keys", 0, 0, 800, 480);
-        ASSERT_NE(window, nullptr);
-        auto device = platform::createOpenGLDevice(window->sdlWindow());
-        ASSERT_NE(device, nullptr);
-        platform::GpuAdapterInfo info;
-        if (!device->openAdapter(info)) GTEST_SKIP() << "no OpenGL driver on this display";
-        qelObject().hWindowHandle = window.get();
-        previousHooks = qelHooks;
-        qelHooks = &hooks;
-        engine.start(std::move(device));
-        input = std::make_unique<QelInput>();
-        qelObject().pQelInput = input.get();
-        screen = std::make_unique<PaintedScreen>();
-        frames(10);
-        windowId = firstLine("xdotool search --sync --name '^Rimo screenshot keys$' 2>/dev/null");
-        ASSERT_FALSE(windowId.empty());
-        ASSERT_EQ(xdotool("windowfocus --sync " + windowId), 0);
+    const char* windowTitle() const override { return "Rimo screenshot keys"; }
+    void setUpServices() override { screen = std::make_unique<PaintedScreen>(); }
+    void tearDownServices() override { screen.reset(); }
+    // The screen drawn, then the frame's screenshot step.
+    void drawFrame() override {
+        screen->draw();
+        hooks.takeScreenshot(screen.get());
     }
-    void TearDown() override {
-        screen.reset();
-        qelObject().pQelInput = nullptr;
-        input.reset();
-        engine.stop();
-        if (previousHooks) qelHooks = previousHooks;
-        qelObject().hWindowHandle = nullptr;
-        window.reset();
-    }
-    Qel& qelObject() { return engine.e.engine; }
-    static std::string firstLine(const std::string& command) {
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[128];
-            if (fgets(buffer, sizeof buffer, pipe)) out = buffer;
-            pclose(pipe);
-        }
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    }
-    int xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()); }
-    // Ticking frames of the parts the screenshot step needs: events, input, the screen drawn, F9, present.
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            platform::WindowEvent event;
-            while (window->pollEvent(event)) WMhooks::dispatch(event);
-            ++qelObject().frameCounter;
-            input->update();
-            engine.graphics->clearLetterbox();
-            screen->draw();
-            hooks.takeScreenshot(screen.get());
-            engine.graphics->flip();
-            platform::sleepMilliseconds(10);
-        }
-    }
+    void frames(int count) { runFrames(count); }
     std::vector<std::string> shots(const char* extension) {
         return filesMatching(dataFolder(engine.e), extension);
     }
 
-    DrawingEngine engine;
-    MediaHooks hooks;
-    QelHooks* previousHooks = nullptr;
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<QelInput> input;
     std::unique_ptr<PaintedScreen> screen;
-    std::string windowId;
 };
 
 TEST_F(F9ScreenshotTest, OnePressWritesOneBmpOfTheFrame) {
