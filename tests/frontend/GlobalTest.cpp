@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
+#include "engine/foundation/EngineFixture.h"
 #include "engine/foundation/SystemUtils.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/QelAudio.h"
@@ -153,11 +154,15 @@ TEST_F(GlobalTest, TheRegistryCreatesByNameAndLeavesOutWhatNoLayerRegistered) {
     ScreenRegistry::add(u"Plain", [] { return new Context(); });
     std::unique_ptr<Context> made(ScreenRegistry::create(u"Plain"));
     EXPECT_NE(made, nullptr);
+}
+
+// Without the audio service, whose threads a forked child would wait for at its exit.
+TEST(ScreenRegistry, AskingForAScreenNoLayerRegisteredIsAnAssertion) {
+    LoggedEngine e;
     testsupport::ScopedEnv noBox("RIMO_NO_MESSAGE_BOX", "1");
     EXPECT_EQ(testsupport::runInChild([] { ScreenRegistry::create(u"Missing"); }), 255);
     bool named = false;
-    for (const std::string& line : fe.drawing.e.logTexts())
-        named |= line.find("ScreenRegistry::create") != std::string::npos;
+    for (const std::string& line : e.logTexts()) named |= line.find("ScreenRegistry::create") != std::string::npos;
     EXPECT_TRUE(named) << "the assertion names where the screen was asked for";
 }
 
