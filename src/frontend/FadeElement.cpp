@@ -2,17 +2,12 @@
 
 #include <cstdint>
 
+#include "frontend/TimedWindow.h"
+
 void FadeElement::tick(double time, double dt) {
     QelBase::tick(time, dt);
-    if (delay > 0) {
-        delay -= dt;
-        if (delay > 0) return;
-    }
-    if (age >= lifetime) {
-        if (autoRemove) dead = true;
-        return;
-    }
-    age += dt;
+    // The age is not clamped: an element keeps ageing past a fade-out that ends before its lifetime.
+    if (!advanceTimedWindow(*this, autoRemove, delay, age, lifetime, dt)) return;
     float alpha = 255;
     if (fadeIn > 0 && fadeIn > age)
         alpha = lerpClamped(0, 255, float(age / fadeIn));

@@ -1,6 +1,7 @@
 #include "frontend/TextLabel.h"
 
 #include "engine/media/FontQuad.h"
+#include "frontend/TimedWindow.h"
 
 TextLabel::TextLabel(float x, float y, float z, const std::u16string& text, FontQuad* font, UColor colour)
     : font(font), text(text) {
@@ -10,15 +11,7 @@ TextLabel::TextLabel(float x, float y, float z, const std::u16string& text, Font
 }
 
 void TextLabel::tick(double, double dt) {
-    if (delay > 0) {
-        delay -= dt;
-        if (delay > 0) return;
-    }
-    if (age >= lifetime) {
-        if (autoRemove) dead = true;
-        return;
-    }
-    age += dt;
+    if (!advanceTimedWindow(*this, autoRemove, delay, age, lifetime, dt)) return;
     if (age > lifetime) age = lifetime;
     // Without fades the alpha stays as the creator set it.
     if (!(fadeIn > 0) && !(fadeOut > 0)) return;
