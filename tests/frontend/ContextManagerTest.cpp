@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
+#include "engine/foundation/TimeKeeper.h"
+#include "engine/media/AudioEngineFixture.h"
 #include "engine/foundation/TextUtils.h"
 #include "frontend/ContextMessageBox.h"
 #include "frontend/MenuButton.h"
@@ -286,6 +288,39 @@ TEST_F(ContextManagerTest, ScreensFlaggedForDeletionGoWithTheStackAndOthersStayT
     fe.global->pContextManager.reset();
     EXPECT_EQ(takeLog(), Log{"T destroyed"});
     EXPECT_EQ(kept->parent, nullptr);
+}
+
+TEST_F(ContextManagerTest, TheFrameRateCounterTakesANewValueAtMostEveryEighthOfASecond) {
+    double now = 1.0;
+    TimeKeeper clock(std::make_unique<SteppedTimeSource>(now));
+    fe.qel().pTimeKeeper = &clock;
+    FakeScreen* a = screen("A");
+    a->showPointer = false;  // the counter's glyphs are all that is drawn
+    fe.stack().push(a);
+    tick();
+    fe.global->gameConfiguration.bShowFps = 1;
+    struct Step {
+        double advance;
+        double measured;
+        float shown;
+    };
+    const Step steps[] = {{0.0, 60.0, 60.0f}, {0.1, 30.0, 60.0f}, {0.05, 30.0, 30.0f}, {0.0, 20.0, 30.0f}};
+    for (const Step& s : steps) {
+        now += s.advance;
+        fe.qel().frameRate = s.measured;
+        recorder->draws.clear();
+        fe.stack().draw();
+        EXPECT_EQ(fe.stack().displayedFps, s.shown) << now;
+        EXPECT_FALSE(recorder->draws.empty()) << "the counter's glyphs";
+    }
+    a->hideFps = true;
+    now += 1;
+    fe.qel().frameRate = 10;
+    recorder->draws.clear();
+    fe.stack().draw();
+    EXPECT_EQ(fe.stack().displayedFps, 30.0f) << "a screen that hides the counter stops it";
+    EXPECT_TRUE(recorder->draws.empty());
+    fe.qel().pTimeKeeper = nullptr;
 }
 
 }  // namespace
