@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <vector>
 
+#include "engine/media/DrawingFixture.h"
+#include "game/PlayFieldFixture.h"
 #include "game/SplinePath.h"
+#include "platform/RecordingGpuDevice.h"
 
 namespace {
 
@@ -144,6 +149,74 @@ TEST(SplinePathTest, SamplesOfACurveLieOneStepApartAlongItAndHeadAlongTheirChord
     }
     const Vector3 last = path.samples.back();
     EXPECT_LE(last.x, 200.0f);
+}
+
+// A recording device that keeps, for every draw, the primitive type and the vertices drawn.
+class VertexCapturingDevice : public platform::RecordingGpuDevice {
+public:
+    struct Draw {
+        platform::GpuPrimitive type;
+        std::vector<platform::GpuVertex> vertices;
+    };
+    void writeVertexBuffer(platform::GpuVertexBuffer buffer, const platform::GpuVertex* vertices,
+                           int32_t count) override {
+        RecordingGpuDevice::writeVertexBuffer(buffer, vertices, count);
+        contents[buffer].assign(vertices, vertices + count);
+    }
+    void drawPrimitive(platform::GpuVertexBuffer buffer, platform::GpuPrimitive type, int32_t first,
+                       int32_t primitiveCount) override {
+        RecordingGpuDevice::drawPrimitive(buffer, type, first, primitiveCount);
+        draws.push_back({type, contents[buffer]});
+    }
+    std::map<platform::GpuVertexBuffer, std::vector<platform::GpuVertex>> contents;
+    std::vector<Draw> draws;
+};
+
+TEST(SplinePathDebugTest, DrawsTangentsDepthsByDecorationsBelowAndTurnRates) {
+    drawingtest::DrawingEngine engine;
+    auto device = std::make_unique<VertexCapturingDevice>();
+    VertexCapturingDevice* capture = device.get();
+    engine.start(std::move(device));
+    fieldtest::StandInLevel level;
+    level.decorationDepths = {-5, 0, 5, 5};
+
+    // Straight along x, sinking from depth -10 to 10.
+    SplinePath path;
+    buildPath(path, {{0, 0, -10}, {40, 0, 10}}, {{40.0f / 3, 0, 20.0f / 3}, {40.0f / 3, 0, 20.0f / 3}});
+    path.render();
+    ASSERT_EQ(capture->draws.size(), 3u);
+
+    const auto& tangents = capture->draws[0];
+    EXPECT_EQ(tangents.type, platform::GpuPrimitive::LineList);
+    ASSERT_EQ(tangents.vertices.size(), 4u);
+    EXPECT_EQ(tangents.vertices[0].color, 0xFF00FF00u);
+    EXPECT_EQ(tangents.vertices[1].color, 0xFFFFFF00u);
+    EXPECT_NEAR(tangents.vertices[3].x, 40 + 40.0f / 3, 1e-4f);
+
+    // Each sample at z = 0 and a sideways end as long as its depth, coloured by the decorations below it.
+    const auto& depths = capture->draws[1];
+    EXPECT_EQ(depths.type, platform::GpuPrimitive::LineStrip);
+    ASSERT_EQ(depths.vertices.size(), 2 * path.samples.size());
+    const uint32_t byCount[] = {0xFFFFFFFFu, 0xFFFF0000u, 0xFFFFFF00u, 0xFF00FF00u, 0xFF00FFFFu};
+    for (size_t k = 0; k < path.samples.size(); ++k) {
+        const Vector3& s = path.samples[k];
+        const platform::GpuVertex& at = depths.vertices[2 * k];
+        const platform::GpuVertex& end = depths.vertices[2 * k + 1];
+        int32_t below = 0;
+        for (float d : level.decorationDepths) below += d < s.z;
+        EXPECT_EQ(at.color, byCount[below]) << k;
+        EXPECT_EQ(end.color, byCount[below]) << k;
+        EXPECT_EQ(at.z, 0.0f);
+        EXPECT_NEAR(end.y, -s.z, 1e-3f) << k;
+    }
+    EXPECT_EQ(depths.vertices.front().color, 0xFFFFFFFFu);
+    EXPECT_EQ(depths.vertices.back().color, 0xFF00FFFFu);
+
+    // No turn at all: the slow end of the blue-to-cyan scale.
+    const auto& turns = capture->draws[2];
+    EXPECT_EQ(turns.type, platform::GpuPrimitive::LineStrip);
+    ASSERT_EQ(turns.vertices.size(), path.samples.size());
+    for (const platform::GpuVertex& v : turns.vertices) EXPECT_EQ(v.color, 0xFF0000FFu);
 }
 
 }  // namespace
