@@ -7,12 +7,8 @@ FlareEmitter::FlareEmitter(float x, float y, float z, int32_t count, float minSp
     : ParticleEmitter({128.0f, u"flare", false, true},
                       {x, y, z, count, minSpeed, maxSpeed, direction, spread, scale, colour}) {}
 
-void FlareEmitter::ageParticle(Particle& particle, float dt) {
-    particle.position.x += particle.velocityX * dt;
-    particle.position.y += particle.velocityY * dt;
+void FlareEmitter::shapeParticle(Particle& particle) {
     const float size = 0.1f + (particle.life / maxSpeed) * (scale - 0.1f);
     particle.scale = {size, size, 2};
     particle.pSkin = sheet->skins[0];
-    particle.updateVisuals();
-    particle.life -= decay * dt;
 }

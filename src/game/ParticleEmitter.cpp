@@ -55,7 +55,11 @@ void ParticleEmitter::tick(double, double dt) {
         Particle& particle = particles[i];
         if (particle.life <= 0) continue;
         anyAlive = true;
-        ageParticle(particle, step);
+        particle.position.x += particle.velocityX * step;
+        particle.position.y += particle.velocityY * step;
+        shapeParticle(particle);
+        particle.updateVisuals();
+        particle.life -= decay * step;
     }
     if (!anyAlive) dead = true;
 }

@@ -25,7 +25,8 @@ class ParticleEmitter : public QelBase {
 public:
     ~ParticleEmitter() override = default;
 
-    // Ages every living particle (ageParticle), then marks the emitter dead when none was alive.
+    // Moves every living particle by its velocity, shapes it for its age (shapeParticle) and runs its life
+    // down by decay * dt; then marks the emitter dead when none was alive.
     void tick(double time, double dt) override;
     // Draws every living particle, in array order.
     void render() override;
@@ -48,8 +49,8 @@ protected:
     // Looks the sheet up (fatal when missing) and emits every particle, drawing from the shared generator in
     // a fixed order per particle: the angle, the roll, the speed, then the colour when it is random.
     ParticleEmitter(const Style& style, const ParticleBurst& burst);
-    // Moves and ages one living particle over dt.
-    virtual void ageParticle(Particle& particle, float dt) = 0;
+    // Sets a living particle's size and frame from its life before this step's decay.
+    virtual void shapeParticle(Particle& particle) = 0;
 
 private:
     void emit(Particle& particle, const Style& style, const ParticleBurst& burst);

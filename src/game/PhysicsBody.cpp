@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "game/BodyMotion.h"
-
 namespace {
 
 constexpr double kLongestStep = 0.04;
@@ -18,16 +16,10 @@ void PhysicsBody::tick(double time, double dt) {
         tick(time + half, half);
         return;
     }
-    const float step = static_cast<float>(dt);
-    acceleration = force * (1.0f / mass);
-    velocity = velocity + acceleration * step;
-    bodymotion::applyDamping(velocity, step, damping);
-    const float speedSquared = bodymotion::lengthSquared(velocity);
-    if (speedSquared > 0) {
-        bodymotion::applyFriction(velocity, step, friction, speedSquared);
-        if (speedSquared > maxSpeed * maxSpeed) velocity = velocity * (maxSpeed / std::sqrt(speedSquared));
-        previousPosition = position;
-        position = position + velocity * step;
-    }
+    integrate(static_cast<float>(dt), damping);
     if (clearForce) force = Vector3();
+}
+
+void PhysicsBody::limitVelocity(float speedSquared) {
+    if (speedSquared > maxSpeed * maxSpeed) velocity = velocity * (maxSpeed / std::sqrt(speedSquared));
 }

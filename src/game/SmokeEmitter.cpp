@@ -7,9 +7,7 @@ SmokeEmitter::SmokeEmitter(float x, float y, float z, int32_t count, float minSp
     : ParticleEmitter({3.0f, u"smoke", true, false},
                       {x, y, z, count, minSpeed, maxSpeed, direction, spread, scale, colour}) {}
 
-void SmokeEmitter::ageParticle(Particle& particle, float dt) {
-    particle.position.x += particle.velocityX * dt;
-    particle.position.y += particle.velocityY * dt;
+void SmokeEmitter::shapeParticle(Particle& particle) {
     particle.growth = 1 - particle.life / (particle.initialLife + 1);
     const float size = (0.25f + 0.75f * particle.growth) * scale;
     particle.scale = {size, size, 1};
@@ -18,6 +16,4 @@ void SmokeEmitter::ageParticle(Particle& particle, float dt) {
         (maxSpeed - particle.life) * static_cast<float>(static_cast<int32_t>(sheet->skins.size()) - 1) / maxSpeed;
     if (frame > -1 && frame < static_cast<float>(sheet->skins.size()))
         particle.pSkin = sheet->skins[static_cast<size_t>(static_cast<int32_t>(frame))];
-    particle.updateVisuals();
-    particle.life -= decay * dt;
 }

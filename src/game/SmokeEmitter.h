@@ -11,5 +11,5 @@ public:
     ~SmokeEmitter() override = default;
 
 protected:
-    void ageParticle(Particle& particle, float dt) override;
+    void shapeParticle(Particle& particle) override;
 };

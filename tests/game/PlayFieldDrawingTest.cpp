@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/Random.h"
-#include "engine/foundation/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "game/FlareEmitter.h"
@@ -17,7 +14,6 @@
 #include "game/PlayFieldFixture.h"
 #include "game/SmokeEmitter.h"
 #include "game/SplinePath.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -32,30 +28,15 @@ protected:
     void SetUp() override {
         PixelDrawingTest::SetUp();
         if (IsSkipped()) return;
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        files = std::make_unique<FileManager>();
-        files->bUseWad = false;
-        qel->pFileManager = files.get();
-        qel->hq2x = 1;
-        resources = std::make_unique<ResourceManager>();
-        qel->pResourceManager = resources.get();
-        sheets = std::make_unique<fieldtest::Sheets>();
-        sheets->add("ladder", 256, 16, {kLadderColour});  // as wide as its texture, so it repeats seamlessly
-        sheets->add("smoke", 8, 8, {kSmokeColour, 0xFF000080u});
-        sheets->add("flare", 4, 4, {kFlareColour});
+        disk = std::make_unique<fieldtest::DiskSheets>();
+        disk->sheets.add("ladder", 256, 16, {kLadderColour});  // as wide as its texture: repeats seamlessly
+        disk->sheets.add("smoke", 8, 8, {kSmokeColour, 0xFF000080u});
+        disk->sheets.add("flare", 4, 4, {kFlareColour});
         screen.clearColor = 0xFF000000u;
     }
     void TearDown() override {
         screen.destroyChildren();
-        if (files) {
-            sheets.reset();
-            qel->pResourceManager = nullptr;
-            resources.reset();
-            qel->pFileManager = nullptr;
-            files.reset();
-            std::filesystem::current_path(oldCwd);
-        }
+        disk.reset();
         PixelDrawingTest::TearDown();
     }
     // The frame's colour at a level point (one unit one pixel, origin at the centre, y up).
@@ -70,11 +51,7 @@ protected:
         return n;
     }
 
-    testsupport::TempDir dir;
-    std::filesystem::path oldCwd;
-    std::unique_ptr<FileManager> files;
-    std::unique_ptr<ResourceManager> resources;
-    std::unique_ptr<fieldtest::Sheets> sheets;
+    std::unique_ptr<fieldtest::DiskSheets> disk;
     Context screen;
 };
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/FileManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/foundation/TextUtils.h"
@@ -17,6 +19,7 @@
 #include "engine/media/TextureFixture.h"
 #include "game/DepthManager.h"
 #include "game/PlayLevel.h"
+#include "support/TestSupport.h"
 
 namespace fieldtest {
 
@@ -49,6 +52,32 @@ public:
     }
 
     std::vector<std::unique_ptr<Texture>> textures;
+};
+
+// Sheets read from the disk in a temporary current folder, found by name through a resource manager, for an
+// engine with a graphics service; the folder, the file manager and the resource manager are given back when
+// it goes.
+class DiskSheets {
+public:
+    DiskSheets() : oldCwd(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir.path());
+        files.bUseWad = false;
+        qel->pFileManager = &files;
+        qel->pResourceManager = &resources;
+        qel->hq2x = 1;
+    }
+    ~DiskSheets() {
+        sheets.textures.clear();
+        qel->pResourceManager = nullptr;
+        qel->pFileManager = nullptr;
+        std::filesystem::current_path(oldCwd);
+    }
+
+    testsupport::TempDir dir;
+    std::filesystem::path oldCwd;
+    FileManager files;
+    ResourceManager resources;
+    Sheets sheets;
 };
 
 // The level screen in play, as the play-field objects see it: a depth manager and decoration depths.
