@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/UColor.h"
 #include "frontend/Global.h"
 #include "game/DebugLines.h"
@@ -29,6 +30,7 @@ int32_t decorationsBelow(float depth) {
 }  // namespace
 
 void SplinePath::build() {
+    QEL_ASSERT("SplinePath::build", points.size() >= 2 && tangents.size() == points.size());
     const float dt = 1.0f / static_cast<float>(kStepsPerPoint * static_cast<int32_t>(points.size()));
     samples.push_back(points[0]);
     angles.push_back(std::atan2(tangents[0].y, tangents[0].x));

@@ -11,8 +11,9 @@ public:
     SplinePath() = default;
     ~SplinePath() override = default;
 
-    // Called once by the owner after all control points are in: fills samples, angles and length by
-    // walking the curve in 1000 parameter steps per control point, all in single precision.
+    // Called once by the owner after all control points are in (two or more, one tangent each, asserted):
+    // fills samples, angles and length by walking the curve in 1000 parameter steps per control point, all
+    // in single precision.
     void build();
     // The index of the sample at or before the distance (clamped to 0..length) and, when asked, the
     // distance left past it.
