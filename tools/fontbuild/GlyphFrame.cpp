@@ -14,6 +14,8 @@ GlyphFrame GlyphFrame::blank(const FontSpec& spec, int32_t width) {
 }
 
 bool GlyphFrame::cut(const GlyphInk& ink, const FontSpec& spec, GlyphFrame& frame, std::string& error) {
+    // A bottom row this faint is left out: below an accent it would keep the mark a pixel further up.
+    constexpr uint8_t kFaintest = 24;
     const Coverage& outer = ink.outer;
     int32_t left = ink.boxLeft, right = ink.boxLeft + ink.frameAdvance, bottom = ink.boxTop + 1;
     for (int32_t y = 0; y < outer.height; ++y)
@@ -26,7 +28,7 @@ bool GlyphFrame::cut(const GlyphInk& ink, const FontSpec& spec, GlyphFrame& fram
             if (y >= ink.boxTop + spec.lineHeight) continue;  // never happens once the rasteriser fits marks
             left = std::min(left, x);
             right = std::max(right, x + 1);
-            bottom = std::max(bottom, y + 1);
+            if (outer.at(x, y) >= kFaintest) bottom = std::max(bottom, y + 1);
         }
     frame.width = std::max(right - left, 1);
     frame.height = bottom - ink.boxTop;

@@ -1,7 +1,7 @@
 #pragma once
 // One frame of a glyph page: 32-bit pixels 0xAARRGGBB, rows from the top. Its top row is the line box's top
 // row (the engine hangs glyphs from the pen by their top-left corner); it is as wide as the glyph's advance
-// (wider where ink overhangs) and ends just below its lowest inked row.
+// (wider where ink overhangs) and ends just below its lowest inked row (rows of faint antialiasing left out).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -130,7 +130,7 @@ void GlyphRasterizer::strokeCoverage(FT_Outline& outline, Coverage& coverage) {
     FT_Stroker_Done(stroker);
 }
 
-bool GlyphRasterizer::render(uint32_t codePoint, bool centreInk, GlyphInk& ink) {
+bool GlyphRasterizer::render(uint32_t codePoint, bool centreInk, int32_t maxAdvance, GlyphInk& ink) {
     FT_UInt index = 0;
     Face* face = faceFor(codePoint, index);
     if (!face || FT_Load_Glyph(face->face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
@@ -144,7 +144,10 @@ bool GlyphRasterizer::render(uint32_t codePoint, bool centreInk, GlyphInk& ink) 
     const Bend bend = bendFor(*face, double(box.yMin), double(box.yMax));
     const double xScale = face->scale * spec.widthFactor;
     const double r = spec.outline;
-    ink.frameAdvance = int32_t(std::lround(slot->metrics.horiAdvance * xScale + 2 * r)) - std::max(spec.spacing, 0);
+    // The fill starts r in from the frame's left edge; its right outline reaches into the next glyph's frame,
+    // where the negative spacing of outlined fonts lets the outlines run together.
+    ink.frameAdvance = int32_t(std::lround(slot->metrics.horiAdvance * xScale + r)) - std::max(spec.spacing, 0);
+    if (maxAdvance > 0) ink.frameAdvance = std::min(ink.frameAdvance, maxAdvance);
     double originX = r;
     if (centreInk && !empty) originX = (ink.frameAdvance - (box.xMax - box.xMin) * xScale) / 2 - box.xMin * xScale;
 

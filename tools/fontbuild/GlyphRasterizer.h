@@ -25,8 +25,9 @@ public:
 
     bool ok() const { return error.empty(); }
     // Draws the character; centreInk centres its ink in its advance (accents that the engine centres over a
-    // base letter). False (error set) when no face has the character.
-    bool render(uint32_t codePoint, bool centreInk, GlyphInk& ink);
+    // base letter); a maxAdvance above 0 narrows the advance to it. False (error set) when no face has the
+    // character.
+    bool render(uint32_t codePoint, bool centreInk, int32_t maxAdvance, GlyphInk& ink);
 
     std::string error;
 

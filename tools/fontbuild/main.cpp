@@ -65,7 +65,10 @@ bool frameFor(int32_t code, const FontSpec& spec, GlyphRasterizer& glyphs, IconR
     }
     // Byte 0x7F carries the dotless i that the accented small i's are built on.
     const uint32_t codePoint = code == 0x7F ? 0x0131 : table[size_t(code)] & 0xFFFF;
-    if (!glyphs.render(codePoint, spec.composites && compositeAccent(codePoint), ink)) {
+    // The sliders draw a row of "|" ticks 7 units apart in the plain fonts: at most 5 pixels each.
+    const bool sliderTick = codePoint == u'|' && spec.outline == 0;
+    const bool centred = sliderTick || (spec.composites && compositeAccent(codePoint));
+    if (!glyphs.render(codePoint, centred, sliderTick ? 5 : 0, ink)) {
         error = glyphs.error;
         return false;
     }
