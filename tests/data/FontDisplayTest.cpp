@@ -23,9 +23,9 @@ using fontdata::LoadedFont;
 constexpr uint32_t kBackground = 0x2E4A78u;  // a mid-dark caption blue
 
 // A line of text drawn by its font from its top-left corner.
-class TextLine : public Renderable {
+class PrintedLine : public Renderable {
 public:
-    TextLine(FontQuad* font, const std::u16string& text) : font(font), text(text) {}
+    PrintedLine(FontQuad* font, const std::u16string& text) : font(font), text(text) {}
     void render() override { font->drawText(this, 0, text); }
     FontQuad* font;
     std::u16string text;
@@ -143,7 +143,7 @@ TEST_F(FontDisplayTest, EveryFontPrintsEveryLanguageWhereItsMeasurementSays) {
                     if (width <= 780 && text.back() != u' ') break;
                     text.pop_back();
                 }
-                auto* line = new TextLine(&font, text);
+                auto* line = new PrintedLine(&font, text);
                 Vector3 at{-390.0f, float(240 - top), 0};
                 line->setup(nullptr, &at, nullptr, nullptr, nullptr);
                 screen.appendChild(line);

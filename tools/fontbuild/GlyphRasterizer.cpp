@@ -9,11 +9,6 @@
 
 namespace {
 
-// Rows above the capitals' fill and below the baseline's fill that the ink may use inside the line box.
-struct Room {
-    double above, below;
-};
-
 // Applies a coverage curve (gamma above 1 lifts faint pixels) in place.
 void applyGamma(Coverage& coverage, double gamma) {
     if (gamma == 1.0) return;
@@ -68,8 +63,7 @@ bool GlyphRasterizer::openFace(const std::string& file) {
         error = "face '" + file + "' has no measurable 'H' and 'x'";
         return false;
     }
-    const double capPixels = spec.baseline - spec.capitalTop - 2 * spec.outline;
-    added.scale = capPixels / added.capUnits;
+    added.scale = capPixels() / added.capUnits;
     return true;
 }
 
@@ -83,20 +77,20 @@ GlyphRasterizer::Bend GlyphRasterizer::bendFor(const Face& face, double yMin, do
     Bend bend{};
     bend.capUnits = face.capUnits;
     bend.smallUnits = face.smallUnits;
-    bend.capPixels = spec.baseline - spec.capitalTop - 2 * spec.outline;
+    bend.capPixels = capPixels();
     bend.smallPixels = spec.lowercaseTop > 0 ? spec.baseline - spec.lowercaseTop - 2 * spec.outline
                                              : std::round(face.smallUnits * face.scale);
-    bend.scale = face.scale;
     bend.slopeAbove = bend.slopeBelow = face.scale;
-    // The outline takes its own width beyond the fill, so the fill may use the rows left over.
-    const Room room{double(spec.capitalTop), double(spec.lineHeight - spec.baseline)};
-    if (yMax > face.capUnits && bend(yMax) > bend.capPixels + room.above) {
-        if (room.above >= 2)
-            bend.slopeAbove = room.above / (yMax - face.capUnits);  // press the marks above the capitals
+    // Rows the fill may use above the capitals and below the baseline inside the line box: the outline
+    // takes its own width beyond the fill.
+    const double roomAbove = spec.capitalTop, roomBelow = spec.lineHeight - spec.baseline;
+    if (yMax > face.capUnits && bend(yMax) > bend.capPixels + roomAbove) {
+        if (roomAbove >= 2)
+            bend.slopeAbove = roomAbove / (yMax - face.capUnits);  // press the marks above the capitals
         else
-            bend.squash = (bend.capPixels + room.above) / bend(yMax);  // no room: the whole glyph shrinks
+            bend.squash = (bend.capPixels + roomAbove) / bend(yMax);  // no room: the whole glyph shrinks
     }
-    if (yMin < 0 && -bend(yMin) > room.below) bend.slopeBelow = room.below / -yMin;
+    if (yMin < 0 && -bend(yMin) > roomBelow) bend.slopeBelow = roomBelow / -yMin;
     return bend;
 }
 
@@ -157,19 +151,23 @@ bool GlyphRasterizer::render(uint32_t codePoint, bool centreInk, int32_t maxAdva
     ink.boxTop = margin;
     ink.fill = Coverage(ink.frameAdvance + 2 * margin, spec.lineHeight + 2 * margin);
     ink.outer = Coverage(ink.fill.width, ink.fill.height);
-    if (empty) return true;
+    return empty || drawInk(slot->outline, bend, xScale, originX, ink);
+}
 
+bool GlyphRasterizer::drawInk(const FT_Outline& source, const Bend& bend, double xScale, double originX,
+                              GlyphInk& ink) {
     // Font units to 26.6 canvas pixels, y up from the canvas's bottom edge.
     FT_Outline outline;
-    if (FT_Outline_New(library, FT_UInt(slot->outline.n_points), slot->outline.n_contours, &outline) != 0) {
+    if (FT_Outline_New(library, FT_UInt(source.n_points), source.n_contours, &outline) != 0) {
         error = "out of memory";
         return false;
     }
-    FT_Outline_Copy(&slot->outline, &outline);
-    const double baselineUp = ink.fill.height - (margin + spec.baseline - r);
+    FT_Outline_Copy(&source, &outline);
+    const double r = spec.outline;
+    const double baselineUp = ink.fill.height - (ink.boxTop + spec.baseline - r);
     for (int i = 0; i < outline.n_points; ++i) {
         FT_Vector& p = outline.points[i];
-        const double x = margin + originX + double(p.x) * xScale;
+        const double x = ink.boxLeft + originX + double(p.x) * xScale;
         const double y = baselineUp + bend(double(p.y));
         p.x = FT_Pos(std::lround(x * 64));
         p.y = FT_Pos(std::lround(y * 64));

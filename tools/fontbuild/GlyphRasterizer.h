@@ -41,14 +41,18 @@ private:
     };
     // The bend of one glyph: pixels above the baseline for a height in font units.
     struct Bend {
-        double capUnits, smallUnits, capPixels, smallPixels, scale;
+        double capUnits, smallUnits, capPixels, smallPixels;
         double slopeAbove, slopeBelow, squash = 1;
         double operator()(double y) const;
     };
 
+    // Height of the capitals' fill in pixels: from the capitals' row to the baseline, less the outline.
+    double capPixels() const { return spec.baseline - spec.capitalTop - 2 * spec.outline; }
     bool openFace(const std::string& file);
     Face* faceFor(uint32_t codePoint, FT_UInt& glyphIndex);
     Bend bendFor(const Face& face, double yMin, double yMax) const;
+    // Draws the glyph's outline (font units) onto the ink's canvases: scaled, bent, moved right by originX.
+    bool drawInk(const FT_Outline& source, const Bend& bend, double xScale, double originX, GlyphInk& ink);
     void fillCoverage(FT_Outline& outline, Coverage& coverage);
     void strokeCoverage(FT_Outline& outline, Coverage& coverage);
 
