@@ -57,7 +57,6 @@ std::u16string sampleLine(TextTable texts, TextTable keyNames) {
 }
 
 struct Language {
-    const char* name;
     TextTable texts, keyNames;
 };
 
@@ -112,9 +111,9 @@ std::pair<int32_t, int32_t> inkColumns(FontQuad& font, char16_t c) {
 
 TEST_F(FontDisplayTest, EveryFontPrintsEveryLanguageWhereItsMeasurementSays) {
     const Language languages[] = {
-        {"English", englishTexts(), englishKeyNameTexts()}, {"French", frenchTexts(), frenchKeyNameTexts()},
-        {"German", germanTexts(), germanKeyNameTexts()},    {"Italian", italianTexts(), italianKeyNameTexts()},
-        {"Spanish", spanishTexts(), spanishKeyNameTexts()},
+        {englishTexts(), englishKeyNameTexts()}, {frenchTexts(), frenchKeyNameTexts()},
+        {germanTexts(), germanKeyNameTexts()},   {italianTexts(), italianKeyNameTexts()},
+        {spanishTexts(), spanishKeyNameTexts()},
     };
     // Two pictures: the four smaller fonts, then the large one.
     const std::vector<std::vector<const FontRow*>> pictures = {{&kFonts[0], &kFonts[1], &kFonts[2], &kFonts[3]},
