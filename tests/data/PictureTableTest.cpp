@@ -3,7 +3,9 @@
 // enough frames, the file headers the decoders demand, and the sizes that keep a picture from being tiled.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 

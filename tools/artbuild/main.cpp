@@ -8,8 +8,10 @@
 // of the render over a checkerboard, S times the picture's size, for looking at the art.
 #include <cairo.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
