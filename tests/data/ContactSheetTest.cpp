@@ -80,7 +80,7 @@ protected:
     // Every frame of every picture, centred on its cell whatever its anchor or origin adjustment.
     std::vector<Cell> loadCells() {
         std::vector<Cell> cells;
-        for (const PictureRow& row : pictures) {
+        for (const PictureRow& row : pictures()) {
             textures.push_back(std::make_unique<Texture>(row.flags, utf8ToWString(row.file)));
             const std::string base = *row.name ? row.name : std::filesystem::path(row.file).stem().string();
             const bool standIn = std::string(row.file).find("decoration-") != std::string::npos;

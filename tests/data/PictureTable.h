@@ -3,7 +3,10 @@
 // the frames the game needs and what its use demands of its size.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace datatest {
 
@@ -26,7 +29,7 @@ struct PictureRow {
     int32_t height = 0;
 };
 
-inline const PictureRow pictures[] = {
+inline const PictureRow loaderPictures[] = {
     {"gfx/gui/game/progressbar.tga", kMain, "gui-game-progressBar", 2, 2, kAny},
     {"gfx/gui/game/mousepointer.tga", kMain, "mousePointer", 0, 2, kAny},
     {"gfx/system/vantorellogo.tga", kMain, "vantorellogo", 0, 1, kAny},
@@ -72,32 +75,34 @@ inline const PictureRow pictures[] = {
     {"gfx/howtoplay.tga", kMain, "howToPlay", 0, 3, kAny},
     {"gfx/star.tga", kMain, "heart", 0, 2, kAny},
     {"gfx/gui/game/hud-touchscreen.tga", kMain, "hud-touchscreen", 0, 1, kAny},
-    // The level scenes and their decoration atlases, in level order.
-    {"gfx/scene-A1.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A1.tga", kMain, "", 0, 1, kAny},
-    {"gfx/scene-A8.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A8.tga", kMain, "", 0, 1, kAny},
-    {"gfx/scene-A12.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A12.tga", kMain, "", 0, 1, kAny},
-    {"gfx/scene-A5.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A5.tga", kMain, "", 0, 1, kAny},
-    {"gfx/scene-B3.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-B3.tga", kMain, "", 0, 4, kAny},
-    {"gfx/scene-A13.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A13.tga", kMain, "", 0, 1, kAny},
-    {"gfx/scene-B4.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-B4.tga", kMain, "", 0, 4, kAny},
-    {"gfx/scene-A2.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A2.tga", kMain, "", 0, 3, kAny},
-    {"gfx/scene-B2.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-B2.tga", kMain, "", 0, 4, kAny},
-    {"gfx/scene-B1.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-B1.tga", kMain, "", 0, 2, kAny},
-    {"gfx/scene-A14.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A14.tga", kMain, "", 0, 3, kAny},
-    {"gfx/scene-A7.jpg", kMain, "", 0, 1, kAny, 800, 600},
-    {"gfx/decoration-A7.tga", kMain, "", 0, 3, kAny},
 };
+
+// The level scenes (an 800 x 600 JPEG each) and their decoration atlases with the frames each level places,
+// in level order.
+struct LevelRow {
+    const char* scene;
+    size_t decorations;
+};
+inline const LevelRow levels[] = {{"A1", 1}, {"A8", 1}, {"A12", 1}, {"A5", 1}, {"B3", 4}, {"A13", 1},
+                                  {"B4", 4}, {"A2", 3}, {"B2", 4}, {"B1", 2}, {"A14", 3}, {"A7", 3}};
+
+// The loader's pictures, then each level's scene and decoration atlas.
+inline const std::vector<PictureRow>& pictures() {
+    static const std::vector<PictureRow> rows = [] {
+        // The file names the rows point at; reserved up front so that they never move.
+        static std::vector<std::string> names;
+        names.reserve(2 * std::size(levels));
+        std::vector<PictureRow> all(std::begin(loaderPictures), std::end(loaderPictures));
+        for (const LevelRow& level : levels) {
+            names.push_back(std::string("gfx/scene-") + level.scene + ".jpg");
+            all.push_back({names.back().c_str(), kMain, "", 0, 1, kAny, 800, 600});
+            names.push_back(std::string("gfx/decoration-") + level.scene + ".tga");
+            all.push_back({names.back().c_str(), kMain, "", 0, level.decorations, kAny});
+        }
+        return all;
+    }();
+    return rows;
+}
 
 inline const char* archiveFile(Archive archive) {
     return archive == kMain ? "Vivadevi.dat" : "Vivadevi.dat.language.v2";

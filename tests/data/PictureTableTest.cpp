@@ -120,6 +120,6 @@ std::string rowName(const ::testing::TestParamInfo<PictureRow>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Loader, PictureTable, ::testing::ValuesIn(pictures), rowName);
+INSTANTIATE_TEST_SUITE_P(Loader, PictureTable, ::testing::ValuesIn(pictures()), rowName);
 
 }  // namespace
