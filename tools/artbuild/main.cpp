@@ -154,10 +154,9 @@ bool writePreview(const std::string& path, const datakit::Picture& picture, std:
     return status == CAIRO_STATUS_SUCCESS;
 }
 
-bool buildEmptyAtlas(int32_t count, datakit::Picture& picture, std::vector<SkinTableEntry>& frames) {
+void buildEmptyAtlas(int32_t count, datakit::Picture& picture, std::vector<SkinTableEntry>& frames) {
     picture = datakit::Picture(count * (2 + kGutter) - kGutter, 2);
     for (int32_t i = 0; i < count; ++i) frames.push_back({i * (2 + kGutter), 0, 2, 2, 0, 0});
-    return true;
 }
 
 bool writePicture(const Options& o, datakit::Picture& picture, const std::vector<SkinTableEntry>& frames,
