@@ -1,5 +1,7 @@
 #include "datakit/AtlasIni.h"
 
+#include <charconv>
+
 #include "datakit/PictureFiles.h"
 #include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/MemoryIniFile.h"
@@ -23,16 +25,9 @@ bool lineEndsAreCrLf(const std::string& text) {
 // after it would be a typing error in the master.
 bool wholeNumber(const std::u16string& value, int32_t& out) {
     const std::string text = wstringToSystemUtf8(value);
-    if (text.empty()) return false;
-    size_t used = 0;
-    try {
-        const long v = std::stol(text, &used);
-        if (used != text.size() || v < -(1L << 30) || v > (1L << 30)) return false;
-        out = int32_t(v);
-    } catch (...) {
-        return false;
-    }
-    return true;
+    const char* end = text.data() + text.size();
+    const auto [stop, fault] = std::from_chars(text.data(), end, out);
+    return !text.empty() && fault == std::errc() && stop == end;
 }
 
 }  // namespace
