@@ -110,7 +110,7 @@ public:
     bool hasAlpha = true;
     QelBase* tileGroup = nullptr;  // a child: parent of the tile textures of an oversize picture
     std::u16string name;           // set for tile textures: "<file>@(<x>,<y>)"
-    int32_t lastUsedFrame = 0;
+    int64_t lastUsedFrame = 0;
     int32_t realWidth = 0;
     int32_t realHeight = 0;
     int32_t scaleFactor = 1;

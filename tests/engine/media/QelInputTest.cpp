@@ -33,7 +33,7 @@ TEST(QelInputTest, MissingSettingsAreWrittenWithTheirDefaults) {
     EXPECT_EQ(e.settings->getString(u"QelInput", u"repeatRate"), u"0.10000000");
     EXPECT_EQ(e.settings->getString(u"QelInput", u"repeatDelay"), u"0.25000000");
     EXPECT_EQ(input.inputMode, 0);
-    EXPECT_EQ(input.mouseButtonDownFrame, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(input.mouseButtonDownFrame, (std::array<int64_t, 4>{-1, -1, -1, -1}));
     EXPECT_TRUE(e.logHas("QelInput::QelInput(): Starting..."));
     EXPECT_TRUE(e.logHas("QelInput::QelInput(): Grabbing keyboard."));
     EXPECT_TRUE(e.logHas("QelInput::QelInput(): Did not find any joysticks."));
