@@ -325,6 +325,31 @@ struct AudioSystem::Impl {
         return count;
     }
 
+    // The slot for a new voice of a sample. Only voices of the same sample are ever taken over, so a channel
+    // that game code keeps of another sample stays valid: once the sample holds its maximum of voices, the one
+    // that has been idle longest; else a free slot; else, with every slot taken, again the sample's longest idle
+    // voice. Null when none of these exists.
+    Channel* voiceSlotFor(uint32_t sampleIndex, uint32_t maxVoices) {
+        Channel* freeSlot = nullptr;
+        Channel* longestIdle = nullptr;
+        Channel* longestEnded = nullptr;  // idle after it played: no owner is about to start it
+        uint32_t held = 0;
+        for (Channel& v : voices) {
+            if (!v.used) {
+                if (!freeSlot) freeSlot = &v;
+                continue;
+            }
+            if (v.sampleIndex != sampleIndex) continue;
+            ++held;
+            refreshVoice(v);
+            if (v.phase != Phase::Idle) continue;
+            if (!longestIdle || v.lastUse < longestIdle->lastUse) longestIdle = &v;
+            if (v.startSeq && (!longestEnded || v.lastUse < longestEnded->lastUse)) longestEnded = &v;
+        }
+        if (held >= maxVoices && longestEnded) return longestEnded;
+        return freeSlot ? freeSlot : longestIdle;
+    }
+
     bool startVoice(Channel& ch) {
         Sample& sample = samples[ch.sampleIndex];
         Channel* oldest = nullptr;
@@ -725,22 +750,15 @@ ChannelHandle AudioSystem::newVoice(SampleHandle sample) {
     std::lock_guard<std::mutex> lock(impl->mutex);
     Sample* s = impl->findSample(sample);
     if (!s) return impl->fail(AudioError::BadHandle), ChannelHandle{};
-    // A free slot, else the slot of the voice that has been idle longest.
-    Channel* slot = nullptr;
-    for (Channel& v : impl->voices) {
-        if (!v.used) {
-            slot = &v;
-            break;
-        }
-        impl->refreshVoice(v);
-        if (v.phase == Phase::Idle && (!slot || v.lastUse < slot->lastUse)) slot = &v;
-    }
+    const auto sampleIndex = static_cast<uint32_t>(s - impl->samples.data());
+    Channel* slot = impl->voiceSlotFor(sampleIndex, s->info.maxVoices);
     if (!slot) return impl->fail(AudioError::NoFreeVoice), ChannelHandle{};
     if (slot->used) impl->retire(*slot);
     Channel& ch = *slot;
     ch.used = true;
-    ch.sampleIndex = static_cast<uint32_t>(s - impl->samples.data());
+    ch.sampleIndex = sampleIndex;
     ch.phase = Phase::Idle;
+    ch.startSeq = 0;
     ch.frequency = 0;
     ch.volume = 1;
     ch.pan = 0;

@@ -197,6 +197,21 @@ TEST_F(AudioTest, AVoiceIsTakenOverOnlyWhenAPlayStarts) {
     EXPECT_FALSE(audio.newVoice(s));
 }
 
+TEST_F(AudioTest, NewVoicesTakeOverOnlyVoicesOfTheirOwnSample) {
+    // A voice that game code keeps between plays, as a train keeps its engine sound.
+    SampleHandle kept = load(0.05, 1);
+    ChannelHandle chug = audio.newVoice(kept);
+    ASSERT_TRUE(audio.play(chug, false));
+    ASSERT_TRUE(waitFor([&] { return audio.state(chug) == ChannelState::Stopped; }, 2000));
+
+    // More voices of another sample than the layer has slots.
+    SampleHandle other = load(0.05, 2);
+    for (int i = 0; i < 1100; ++i) ASSERT_TRUE(audio.newVoice(other)) << i;
+
+    EXPECT_TRUE(audio.play(chug, false));
+    EXPECT_NE(audio.lastError(), AudioError::BadHandle);
+}
+
 TEST_F(AudioTest, AnEndedVoiceKeepsItsHandleAndPlaysAgain) {
     SampleHandle s = load(0.05, 1);
     ChannelHandle v = audio.newVoice(s);
