@@ -296,8 +296,9 @@ Vector3 Renderable::world2local(const Vector3& point) {
 
 bool Renderable::isUnderPointer() {
     if (bSkipVisibility || !bHasInvXform) return false;
+    // An object outside any screen has no pointer to be under.
     Context* context = static_cast<Context*>(findContext());
-    return isPointInside(context->pointerPosition);
+    return context && isPointInside(context->pointerPosition);
 }
 
 void Renderable::setScale(float s) {
