@@ -322,6 +322,16 @@ bool QelInput::isAnyTouchPressed() const {
     return false;
 }
 
+bool QelInput::isAnyContactDown() const {
+    for (int32_t state : mouseButtonState)
+        if (state == 1) return true;
+    for (BasicLink* node = touchList.firstChild; node; node = node->next) {
+        const auto* touch = static_cast<const TouchPoint*>(node);
+        if (!node->dead && (touch->pressed || touch->held) && !touch->released) return true;
+    }
+    return false;
+}
+
 QelBase* QelInput::getTouchHandled() const {
     TouchPoint* first = getTouch(0);
     return first ? first->handledBy : nullptr;

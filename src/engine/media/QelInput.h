@@ -77,6 +77,8 @@ public:
     bool isTouchPressed(int index) const;
     // True when any live touch point is pressed in this frame.
     bool isAnyTouchPressed() const;
+    // True while a mouse button or any live touch point is down (pressed this frame or held).
+    bool isAnyContactDown() const;
     // The object that claimed the first touch point; null when there is none.
     QelBase* getTouchHandled() const;
     // Lets an object claim the first touch point; nothing when the list is empty.

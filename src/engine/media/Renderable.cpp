@@ -15,6 +15,7 @@
 #include "engine/media/Context.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/PointerTracker.h"
+#include "engine/media/QelInput.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
 #include "engine/media/VirtualSize.h"
@@ -23,11 +24,13 @@ ClassInfo& Renderable::classInfo = engineClass(EngineClass::Renderable);
 
 namespace {
 
-// The router keeps only the receiver of pointer events: it is the hovered object, and no object counts as
-// pressed.
+// The router's receiver of pointer events is the hovered object; while a button or contact is held down,
+// the object under the pointer counts as pressed.
 void routerObjects(QelBase*& pressed, QelBase*& hovered) {
-    pressed = nullptr;
-    hovered = qel && qel->pPointerTracker ? qel->pPointerTracker->hovered.target : nullptr;
+    const PointerTracker* router = qel ? qel->pPointerTracker : nullptr;
+    const bool down = qel && qel->pQelInput && qel->pQelInput->isAnyContactDown();
+    pressed = router && down ? router->underPointer.target : nullptr;
+    hovered = router ? router->hovered.target : nullptr;
 }
 
 // The skin member as an object-pointer property: the base class reads and writes a plain object pointer,

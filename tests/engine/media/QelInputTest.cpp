@@ -5,6 +5,8 @@
 
 #include "engine/foundation/GroupNode.h"
 #include "engine/media/InputFixture.h"
+#include "engine/media/PointerTracker.h"
+#include "engine/media/Renderable.h"
 
 namespace {
 
@@ -403,3 +405,27 @@ TEST(QelInputTest, InTouchModeWithoutContactsThePointerStays) {
 }
 
 }  // namespace
+
+TEST(QelInputTest, TheObjectUnderThePointerCountsAsPressedWhileAButtonIsDown) {
+    InputEngine e;
+    QelInput& input = e.start();
+    PointerTracker router;
+    GroupNode under;
+    router.underPointer.set(&under);
+    e.engine.pPointerTracker = &router;
+    QelBase* pressed = nullptr;
+    QelBase* hovered = nullptr;
+
+    Renderable::pointerObjects(pressed, hovered);
+    EXPECT_EQ(pressed, nullptr);  // nothing held down
+    input.onMouseButtonDown(0);
+    EXPECT_TRUE(input.isAnyContactDown());
+    Renderable::pointerObjects(pressed, hovered);
+    EXPECT_EQ(pressed, &under);
+    input.onMouseButtonUp(0);
+    Renderable::pointerObjects(pressed, hovered);
+    EXPECT_EQ(pressed, nullptr);
+
+    router.underPointer.set(nullptr);
+    e.engine.pPointerTracker = nullptr;
+}
