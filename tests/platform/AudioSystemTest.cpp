@@ -139,6 +139,11 @@ TEST_F(AudioTest, DamagedOrEmptyBytesAreRefused) {
     EXPECT_EQ(audio.lastError(), AudioError::BadParameter);
 }
 
+TEST(OggDecoder, AnEmptyFileIsRefused) {
+    platform::OggDecoder decoder;
+    EXPECT_FALSE(decoder.open({}));
+}
+
 TEST_F(AudioTest, AFileCutShortGivesWhatItHoldsOrFailsCleanly) {
     std::vector<uint8_t> full = testsupport::makeOggTone(440, 1.0);
     for (size_t keep : {full.size() / 2, full.size() - 7}) {
