@@ -8,7 +8,9 @@
 
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
+#include "platform/OggDecoder.h"
 #include "support/OggFixture.h"
+#include "support/StandIn.h"
 #include "support/TestSupport.h"
 
 using platform::AudioClass;
@@ -40,7 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(silentOutputChosen);
         if (!audio.start(AudioSystem::DefaultDevice, 22050))
-            GTEST_SKIP() << "no audio output could be opened (error " << static_cast<int>(audio.lastError()) << ")";
+            RIMO_STAND_IN_MISSING() << "no audio output could be opened (error " << static_cast<int>(audio.lastError()) << ")";
     }
     SampleHandle load(double seconds, int maxVoices, uint32_t flags = 0, int channels = 1) {
         std::vector<uint8_t> ogg = testsupport::makeOggTone(440, seconds, channels);
@@ -439,7 +441,7 @@ TEST(AudioRender, VoicesSoundAsSet) {
     std::map<std::string, testsupport::WaveMeasure> m;
     for (const RenderCase& c : renderCases) {
         testsupport::WaveData wave;
-        if (!render(c, dir, wave)) GTEST_SKIP() << "the library's wave writer gave no file for " << c.name;
+        if (!render(c, dir, wave)) RIMO_STAND_IN_MISSING() << "the library's wave writer gave no file for " << c.name;
         ASSERT_EQ(wave.channels, 2) << c.name;
         m[c.name] = testsupport::measureWave(wave);
     }
