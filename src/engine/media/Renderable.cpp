@@ -24,6 +24,13 @@ ClassInfo& Renderable::classInfo = engineClass(EngineClass::Renderable);
 
 namespace {
 
+// The screen that holds the object, or null when it is in none.
+Context* screenAbove(QelBase* object) {
+    for (QelBase* o = object; o; o = o->parentObject())
+        if (o->getClass()->isKindOf(engineClass(EngineClass::Context))) return static_cast<Context*>(o);
+    return nullptr;
+}
+
 // The router's receiver of pointer events is the hovered object; while a button or contact is held down,
 // the object under the pointer counts as pressed.
 void routerObjects(QelBase*& pressed, QelBase*& hovered) {
@@ -299,8 +306,8 @@ Vector3 Renderable::world2local(const Vector3& point) {
 
 bool Renderable::isUnderPointer() {
     if (bSkipVisibility || !bHasInvXform) return false;
-    // An object outside any screen has no pointer to be under.
-    Context* context = static_cast<Context*>(findContext());
+    // An object outside any screen has no pointer to be under (findContext would end the program).
+    Context* context = screenAbove(this);
     return context && isPointInside(context->pointerPosition);
 }
 
