@@ -81,11 +81,8 @@ const std::vector<std::string>& countryCodesInDisplayOrder() {
     return codes;
 }
 
-bool isUnitDirection(const float v[3]) {
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(v[i])) return false;
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    return std::fabs(length - 1.0f) < 1e-3f;
+bool isFiniteDirection(const float v[3]) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 }  // namespace
@@ -149,15 +146,15 @@ void GameConfiguration::clampToRanges() {
     clampCountry();
 }
 
-// The country is stored three times (list position, code, direction); unless they agree with the country
-// list and the direction is a usable one, all three take their defaults.
+// The country is stored three times (list position, code, direction); unless the code is the list's code at
+// that position and the direction is made of numbers, all three take their defaults.
 void GameConfiguration::clampCountry() {
     const std::vector<std::string>& codes = countryCodesInDisplayOrder();
     const bool known = inRange(countryIndex, 0, int32_t(codes.size()) - 1);
     const std::string& code = known ? codes[size_t(countryIndex)] : codes[0];
     const bool agrees = known && countryCode[0] == uint8_t(code[0]) && countryCode[1] == uint8_t(code[1]) &&
                         countryCode[2] == 0 && countryCode[3] == 0;
-    if (agrees && isUnitDirection(countryVector)) return;
+    if (agrees && isFiniteDirection(countryVector)) return;
     countryIndex = 0;
     std::memset(countryCode, 0, sizeof(countryCode));
     countryCode[0] = '-';

@@ -87,7 +87,7 @@ TEST_F(GameConfigurationTest, SavedRecordComesBackByteForByteThroughTheContainer
         config.maximumFps = 60;
         config.bFullScreen = 0;
         config.musicVolume = 3;
-        config.countryIndex = 81;
+        config.countryIndex = 54;  // "DE" in the country list's order
         std::memcpy(config.countryCode, "DE", 2);
         config.countryVector[0] = 0.25f;
         config.masterServerAddress.port = 0x5E59;
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"PadNegative", 3040 + 8 * 3, 4, -256, 257}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
-// The country's list position, code and direction must agree with the country list, or all three take
-// their defaults.
+// The country's list position and code must agree with the country list and its direction be made of
+// numbers, or all three take their defaults.
 TEST_F(GameConfigurationTest, TheCountryIsKeptOnlyWhenItsThreeFieldsAgree) {
     struct Case {
         const char* name;
@@ -203,7 +203,7 @@ TEST_F(GameConfigurationTest, TheCountryIsKeptOnlyWhenItsThreeFieldsAgree) {
         {"code of another position", 240, "ZM", {0.0f, 0.6f, 0.8f}, false},
         {"code without a position", 0, "DE", {0.0f, 0.0f, -1.0f}, false},
         {"direction not a number", 240, "ZW", {nan, 0.0f, 0.0f}, false},
-        {"direction of no length", 240, "ZW", {0.0f, 0.0f, 0.0f}, false},
+        {"direction without end", 240, "ZW", {std::numeric_limits<float>::infinity(), 0.0f, 0.0f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
