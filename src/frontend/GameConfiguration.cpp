@@ -1,12 +1,18 @@
 #include "frontend/GameConfiguration.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/foundation/FileManager.h"
 #include "engine/foundation/MD5.h"
 #include "engine/foundation/Random.h"
 #include "engine/foundation/SystemUtils.h"
+#include "language/TextId.h"
 
 namespace {
 
@@ -54,6 +60,29 @@ constexpr uint16_t kAddressFamilyIPv4 = 2;
 
 bool inRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
+}
+
+// The country list's codes in its display order: "--" first, then the codes of the country identifiers
+// (COUNTRYAF: "AF") sorted.
+const std::vector<std::string>& countryCodesInDisplayOrder() {
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> sorted;
+        constexpr std::u16string_view kPrefix = u"COUNTRY";
+        for (int32_t record = 1;; ++record) {
+            const char16_t* key = textIdKey(static_cast<int>(TextId::COUNTRYNONE) + record);
+            const std::u16string_view name = key ? key : u"";
+            if (name.size() != kPrefix.size() + 2 || name.substr(0, kPrefix.size()) != kPrefix) break;
+            sorted.push_back({char(name[kPrefix.size()]), char(name[kPrefix.size() + 1])});
+        }
+        std::sort(sorted.begin(), sorted.end());
+        sorted.insert(sorted.begin(), "--");
+        return sorted;
+    }();
+    return codes;
+}
+
+bool isFiniteDirection(const float v[3]) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 }  // namespace
@@ -114,6 +143,25 @@ void GameConfiguration::clampToRanges() {
         if (!inRange(controls[i].key, 0, kLastKeyCode)) controls[i].key = kDefaultControls[i].key;
         if (!inRange(controls[i].padKey, 0, kLastInputCode)) controls[i].padKey = kDefaultControls[i].padKey;
     }
+    clampCountry();
+}
+
+// The country is stored three times (list position, code, direction); unless the code is the list's code at
+// that position and the direction is made of numbers, all three take their defaults.
+void GameConfiguration::clampCountry() {
+    const std::vector<std::string>& codes = countryCodesInDisplayOrder();
+    const bool known = inRange(countryIndex, 0, int32_t(codes.size()) - 1);
+    const std::string& code = known ? codes[size_t(countryIndex)] : codes[0];
+    const bool agrees = known && countryCode[0] == uint8_t(code[0]) && countryCode[1] == uint8_t(code[1]) &&
+                        countryCode[2] == 0 && countryCode[3] == 0;
+    if (agrees && isFiniteDirection(countryVector)) return;
+    countryIndex = 0;
+    std::memset(countryCode, 0, sizeof(countryCode));
+    countryCode[0] = '-';
+    countryCode[1] = '-';
+    countryVector[0] = 0.0f;
+    countryVector[1] = 0.0f;
+    countryVector[2] = -1.0f;
 }
 
 void GameConfiguration::resetHighScores() {

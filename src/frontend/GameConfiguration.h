@@ -125,6 +125,7 @@ public:
 private:
     GameConfigurationRecord& record() { return *this; }
     void clampToRanges();
+    void clampCountry();
 
     // Ties the high-score entries to this game so that altered entries can be told apart; it is an
     // integrity tag, not a secret, and it is never logged.

@@ -1,9 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,20 @@ namespace platform {
 namespace {
 
 AtomicWriteFault injectedFault = AtomicWriteFault::None;
+
+// What mkostemp puts after the target's name.
+constexpr char kTemporaryInfix[] = ".tmp.";
+constexpr size_t kTemporaryRandomLength = 6;
+
+bool isTemporaryName(const std::string& name) {
+    const size_t infix = sizeof kTemporaryInfix - 1;
+    if (name.size() <= infix + kTemporaryRandomLength) return false;
+    const size_t at = name.size() - kTemporaryRandomLength - infix;
+    if (name.compare(at, infix, kTemporaryInfix) != 0) return false;
+    for (size_t i = at + infix; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
 
 std::string describe(const char* step, int error) {
     return std::string(step) + ": " + std::strerror(error);
@@ -65,8 +81,8 @@ void setAtomicWriteFault(AtomicWriteFault fault) {
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string& error) {
     std::vector<char> pattern(path.begin(), path.end());
-    const char suffix[] = ".tmp.XXXXXX";
-    pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);  // with the terminating zero
+    const std::string suffix = std::string(kTemporaryInfix) + std::string(kTemporaryRandomLength, 'X');
+    pattern.insert(pattern.end(), suffix.c_str(), suffix.c_str() + suffix.size() + 1);  // with the terminating zero
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = describe("create temporary file", errno);
@@ -91,6 +107,21 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     }
     syncFolderOf(path);
     return true;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name)) continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlinkat(::dirfd(dir), name.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace platform

@@ -20,4 +20,8 @@ void setAtomicWriteFault(AtomicWriteFault fault);
 // if any, is left as it was, the temporary file is removed, and error receives the reason.
 bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string& error);
 
+// Removes the temporary files that writes cut short (a killed process) left in folder: regular files named
+// like "<name>.tmp.XXXXXX". Call it while no other write can be under way there. Returns how many went.
+int removeStaleTemporaryFiles(const std::string& folder);
+
 }  // namespace platform

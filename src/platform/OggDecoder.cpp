@@ -21,6 +21,7 @@ size_t readMemory(void* dst, size_t size, size_t count, void* source) {
     if (size == 0) return 0;
     size_t left = s->bytes.size() - s->offset;
     size_t items = std::min(count, left / size);
+    if (items == 0) return 0;  // an empty file has no data pointer to copy from
     std::memcpy(dst, s->bytes.data() + s->offset, items * size);
     s->offset += items * size;
     return items;

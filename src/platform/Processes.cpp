@@ -1,12 +1,13 @@
 #include "platform/Processes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 extern char** environ;
@@ -15,14 +16,26 @@ namespace platform {
 
 namespace {
 
+// The whole of a small /proc file; empty when it is gone or cannot be read (a process that just ended).
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
-// The parent id and the task name from /proc/PID/stat ("pid (name) state ppid ..."; the name may hold
+// The state, parent id and task name from /proc/PID/stat ("pid (name) state ppid ..."; the name may hold
 // blanks and parentheses, so it ends at the last ')').
-bool readStat(const std::string& folder, int32_t& parentId, std::string& taskName) {
+bool readStat(const std::string& folder, ProcessRecord& record, std::string& taskName) {
     std::string stat = readWhole(folder + "/stat");
     size_t open = stat.find('(');
     size_t close = stat.rfind(')');
@@ -30,7 +43,9 @@ bool readStat(const std::string& folder, int32_t& parentId, std::string& taskNam
     taskName = stat.substr(open + 1, close - open - 1);
     std::istringstream rest(stat.substr(close + 1));
     std::string state;
-    return static_cast<bool>(rest >> state >> parentId);
+    if (!(rest >> state >> record.parentProcessId) || state.empty()) return false;
+    record.state = state[0];
+    return true;
 }
 
 std::string firstArgumentFileName(const std::string& folder) {
@@ -53,7 +68,10 @@ std::vector<ProcessRecord> listProcesses() {
         std::string folder = std::string("/proc/") + entry->d_name;
         ProcessRecord record;
         std::string taskName;
-        if (!readStat(folder, record.parentProcessId, taskName)) continue;  // ended meanwhile
+        struct stat owner;
+        if (::stat(folder.c_str(), &owner) != 0) continue;              // ended meanwhile
+        if (!readStat(folder, record, taskName)) continue;              // ended meanwhile
+        record.userId = owner.st_uid;
         record.processId = static_cast<int32_t>(id);
         record.executableName = firstArgumentFileName(folder);
         if (record.executableName.empty()) record.executableName = taskName;
@@ -65,6 +83,10 @@ std::vector<ProcessRecord> listProcesses() {
 
 int32_t currentProcessId() {
     return static_cast<int32_t>(getpid());
+}
+
+uint32_t currentUserId() {
+    return static_cast<uint32_t>(getuid());
 }
 
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments) {

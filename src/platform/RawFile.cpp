@@ -1,6 +1,7 @@
 #include "platform/RawFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +11,11 @@ namespace platform {
 int createFileForWriting(const char* path) {
     int fd;
     do {
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // A link in the file's place is refused rather than followed to a file elsewhere.
+        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
+    // A file made earlier with wider modes becomes the user's alone.
+    if (fd >= 0) fchmod(fd, 0600);
     return fd;
 }
 

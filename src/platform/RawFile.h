@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Creates or truncates a file for writing; returns its descriptor, or -1 when it cannot be created.
+// Creates or truncates a file for writing, for the user alone (mode 0600), never through a symbolic link;
+// returns its descriptor, or -1 when it cannot be created.
 int createFileForWriting(const char* path);
 
 // Writes every byte (retrying short writes); false when the system refuses.

@@ -94,7 +94,7 @@ bool RecordingGpuDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
 
 GpuTexture RecordingGpuDevice::createTexture(int32_t width, int32_t height) {
     record("createTexture " + std::to_string(width) + "x" + std::to_string(height));
-    return nextHandle++;
+    return textureCreateSucceeds ? nextHandle++ : 0;
 }
 
 void RecordingGpuDevice::updateTexture(GpuTexture texture, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -24,6 +24,7 @@ public:
     bool resetSucceeds = true;
     bool presentSucceeds = true;
     bool gammaSucceeds = true;
+    bool textureCreateSucceeds = true;  // false: createTexture gives 0, as a device out of memory does
 
     ~RecordingGpuDevice() override { record("destroyed"); }
 

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ TEST_F(GameConfigurationTest, SavedRecordComesBackByteForByteThroughTheContainer
         config.maximumFps = 60;
         config.bFullScreen = 0;
         config.musicVolume = 3;
-        config.countryIndex = 81;
+        config.countryIndex = 54;  // "DE" in the country list's order
         std::memcpy(config.countryCode, "DE", 2);
         config.countryVector[0] = 0.25f;
         config.masterServerAddress.port = 0x5E59;
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"FpsMin", 2972, 4, INT_MIN, 100}, RangeCase{"SoundQualityHigh", 2984, 4, 2, 2},
                       RangeCase{"SoundQualityAbove", 2984, 4, 3, 1}, RangeCase{"SoundVolumeAbove", 2988, 4, 25, 24},
                       RangeCase{"SoundVolumeNegative", 2988, 4, -1, 24}, RangeCase{"MusicVolumeZero", 2992, 4, 0, 0},
-                      RangeCase{"MusicVolumeAbove", 2992, 4, 1000, 15}, RangeCase{"CountryLast", 3020, 4, 240, 240},
+                      RangeCase{"MusicVolumeAbove", 2992, 4, 1000, 15}, RangeCase{"CountryLastWithoutItsCode", 3020, 4, 240, 0},
                       RangeCase{"CountryAbove", 3020, 4, 241, 0}, RangeCase{"CountryNegative", 3020, 4, -3, 0},
                       RangeCase{"FullScreenOff", 2976, 1, 0, 0}, RangeCase{"FullScreenTwo", 2976, 1, 2, 1},
                       RangeCase{"VSyncByte", 2979, 1, 255, 0}, RangeCase{"ColorizeMouse", 3002, 1, 9, 1},
@@ -184,6 +185,41 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"PadAbove", 3040 + 8 * 4, 4, 456, 272},
                       RangeCase{"PadNegative", 3040 + 8 * 3, 4, -256, 257}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+// The country's list position and code must agree with the country list and its direction be made of
+// numbers, or all three take their defaults.
+TEST_F(GameConfigurationTest, TheCountryIsKeptOnlyWhenItsThreeFieldsAgree) {
+    struct Case {
+        const char* name;
+        int32_t index;
+        const char* code;
+        float vector[3];
+        bool kept;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"last position with its code", 240, "ZW", {0.0f, 0.6f, 0.8f}, true},
+        {"first country", 1, "AD", {1.0f, 0.0f, 0.0f}, true},
+        {"code of another position", 240, "ZM", {0.0f, 0.6f, 0.8f}, false},
+        {"code without a position", 0, "DE", {0.0f, 0.0f, -1.0f}, false},
+        {"direction not a number", 240, "ZW", {nan, 0.0f, 0.0f}, false},
+        {"direction without end", 240, "ZW", {std::numeric_limits<float>::infinity(), 0.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> stored = defaultRecordBytes(5);
+        std::memcpy(stored.data() + 84, c.code, 2);
+        put32(stored, 3020, uint32_t(c.index));
+        for (int i = 0; i < 3; ++i) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &c.vector[i], 4);
+            put32(stored, 3024 + 4 * size_t(i), bits);
+        }
+        writeUserFile(stored, "Vivadevi.hst");
+        GameConfiguration config(kTestKey, fixedClock);
+        EXPECT_EQ(bytesOf(config), c.kept ? stored : defaultRecordBytes(5));
+    }
+}
 
 TEST_F(GameConfigurationTest, ResettingScoresLeavesEverythingElse) {
     GameConfiguration config(kTestKey, fixedClock);

@@ -332,6 +332,23 @@ TEST_P(TextTableCheck, OnlyTheBearsMessagesBreakLines) {
     });
 }
 
+// The bubble widens to its longest line and would run into the bear: a translation breaks its lines so that
+// none is much wider than the widest English one.
+constexpr size_t kBubbleSlackOverEnglish = 3;
+
+TEST_P(TextTableCheck, BubbleLinesAreNoWiderThanTheEnglishOnes) {
+    if (!texts.hasTexts || !english.hasTexts) return;
+    size_t englishWidest = 0;
+    for (int id : bubbleTextIds())
+        for (const std::u16string& line : splitBars(english.text(id))) englishWidest = std::max(englishWidest, line.size());
+    ASSERT_GT(englishWidest, 0u);
+    for (int id : bubbleTextIds()) {
+        for (const std::u16string& line : splitBars(texts.text(id)))
+            EXPECT_LE(line.size(), englishWidest + kBubbleSlackOverEnglish)
+                << where(id) << " line wider than English's widest (" << englishWidest << "): \"" << show(line) << "\"";
+    }
+}
+
 // Runs of one-line texts drawn in a fixed place, and the most characters that place holds.
 struct PlacedRun {
     TextId first;

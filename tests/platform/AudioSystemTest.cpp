@@ -8,7 +8,9 @@
 
 #include "platform/AudioSystem.h"
 #include "platform/Clock.h"
+#include "platform/OggDecoder.h"
 #include "support/OggFixture.h"
+#include "support/StandIn.h"
 #include "support/TestSupport.h"
 
 using platform::AudioClass;
@@ -40,7 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(silentOutputChosen);
         if (!audio.start(AudioSystem::DefaultDevice, 22050))
-            GTEST_SKIP() << "no audio output could be opened (error " << static_cast<int>(audio.lastError()) << ")";
+            RIMO_STAND_IN_MISSING() << "no audio output could be opened (error " << static_cast<int>(audio.lastError()) << ")";
     }
     SampleHandle load(double seconds, int maxVoices, uint32_t flags = 0, int channels = 1) {
         std::vector<uint8_t> ogg = testsupport::makeOggTone(440, seconds, channels);
@@ -139,6 +141,11 @@ TEST_F(AudioTest, DamagedOrEmptyBytesAreRefused) {
     EXPECT_EQ(audio.lastError(), AudioError::BadParameter);
 }
 
+TEST(OggDecoder, AnEmptyFileIsRefused) {
+    platform::OggDecoder decoder;
+    EXPECT_FALSE(decoder.open({}));
+}
+
 TEST_F(AudioTest, AFileCutShortGivesWhatItHoldsOrFailsCleanly) {
     std::vector<uint8_t> full = testsupport::makeOggTone(440, 1.0);
     for (size_t keep : {full.size() / 2, full.size() - 7}) {
@@ -195,6 +202,21 @@ TEST_F(AudioTest, AVoiceIsTakenOverOnlyWhenAPlayStarts) {
     EXPECT_EQ(audio.lastError(), AudioError::BadHandle);
     EXPECT_EQ(audio.countActiveVoices(s), -1);
     EXPECT_FALSE(audio.newVoice(s));
+}
+
+TEST_F(AudioTest, NewVoicesTakeOverOnlyVoicesOfTheirOwnSample) {
+    // A voice that game code keeps between plays, as a train keeps its engine sound.
+    SampleHandle kept = load(0.05, 1);
+    ChannelHandle chug = audio.newVoice(kept);
+    ASSERT_TRUE(audio.play(chug, false));
+    ASSERT_TRUE(waitFor([&] { return audio.state(chug) == ChannelState::Stopped; }, 2000));
+
+    // More voices of another sample than the layer has slots.
+    SampleHandle other = load(0.05, 2);
+    for (int i = 0; i < 1100; ++i) ASSERT_TRUE(audio.newVoice(other)) << i;
+
+    EXPECT_TRUE(audio.play(chug, false));
+    EXPECT_NE(audio.lastError(), AudioError::BadHandle);
 }
 
 TEST_F(AudioTest, AnEndedVoiceKeepsItsHandleAndPlaysAgain) {
@@ -419,7 +441,7 @@ TEST(AudioRender, VoicesSoundAsSet) {
     std::map<std::string, testsupport::WaveMeasure> m;
     for (const RenderCase& c : renderCases) {
         testsupport::WaveData wave;
-        if (!render(c, dir, wave)) GTEST_SKIP() << "the library's wave writer gave no file for " << c.name;
+        if (!render(c, dir, wave)) RIMO_STAND_IN_MISSING() << "the library's wave writer gave no file for " << c.name;
         ASSERT_EQ(wave.channels, 2) << c.name;
         m[c.name] = testsupport::measureWave(wave);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/GpuDevice.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace platform;
 class OpenGLDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
         // The window system stays open for the rest of the process: closing it unloads the OpenGL driver,
         // whose remaining allocations the leak checker could then no longer attribute to it.
         static bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -24,7 +25,7 @@ protected:
         ASSERT_NE(window, nullptr) << SDL_GetError();
         device = createOpenGLDevice(window);
         ASSERT_NE(device, nullptr);
-        if (!device->openAdapter(info)) GTEST_SKIP() << "no OpenGL driver on this display";
+        if (!device->openAdapter(info)) RIMO_STAND_IN_MISSING() << "no OpenGL driver on this display";
     }
     void TearDown() override {
         device.reset();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Window.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!display || !*display) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
         window = platform::Window::create("Rimo", 50, 50, 100, 100);
-        if (!window) GTEST_SKIP() << "the window system cannot be started";
+        if (!window) RIMO_STAND_IN_MISSING() << "the window system cannot be started";
         WindowEvent event;
         while (window->pollEvent(event)) {
         }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/StandIn.h"
 #include "support/TestSupport.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that would clash with the headers above.
@@ -143,9 +144,9 @@ struct StartedProgram {
 
 TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
-    if (!display) GTEST_SKIP() << "the X display cannot be opened";
+    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
 
     // A small window: a full-screen one would cover the display.
     StartedProgram run("rimo-test", "[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n");
@@ -186,9 +187,9 @@ namespace {
 
 TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
     Display* display = XOpenDisplay(nullptr);
-    if (!display) GTEST_SKIP() << "the X display cannot be opened";
+    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
 
     StartedProgram run("rimo-gfx", "[QelGraphics]\r\nvideoModeWidth=480\r\nvideoModeHeight=360\r\nbFullScreen=No\r\n");
     ASSERT_TRUE(run.enteredLoop());

@@ -1,25 +1,124 @@
-// Writes one small valid picture per decoder into the given folder, each with its selector byte in front.
+// Writes the seeds of every fuzz harness, made by the engine's own writers, into <folder>/<harness>/.
+// Usage: fuzz_seeds <folder>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "PacketFields.h"
+#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/CheckedBlob.h"
+#include "engine/foundation/FileManager.h"
+#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/WadWriter.h"
 #include "engine/media/ImageCodecs.h"
+#include "engine/media/Texture.h"
+#include "support/OggFixture.h"
 
-static void writeSeed(const std::string& path, uint8_t selector, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string root;
+
+void writeSeed(const std::string& harness, const std::string& name, const Bytes& bytes, int selector = -1) {
+    const std::string folder = root + "/" + harness;
+    std::filesystem::create_directories(folder);
+    FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
     if (!f) return;
-    std::fputc(selector, f);
+    if (selector >= 0) std::fputc(selector, f);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
-int main(int argc, char** argv) {
-    if (argc < 2) return 1;
-    std::string dir = argv[1];
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+void imageSeeds() {
     std::vector<uint32_t> pixels;
     for (uint32_t i = 0; i < 12 * 9; ++i) pixels.push_back(0x80000000u | i * 0x020305u);
-    writeSeed(dir + "/seed.tga", 0, encodeTGA(12, 9, pixels.data()));
-    writeSeed(dir + "/seed.bmp", 1, encodeBMP(12, 9, pixels.data()));
-    writeSeed(dir + "/seed.jpg", 2, encodeJPG(12, 9, pixels.data(), 60));
+    writeSeed("images", "seed.tga", encodeTGA(12, 9, pixels.data()), 0);
+    writeSeed("images", "seed.bmp", encodeBMP(12, 9, pixels.data()), 1);
+    writeSeed("images", "seed.jpg", encodeJPG(12, 9, pixels.data(), 60), 2);
+}
+
+void archiveSeeds() {
+    for (bool compress : {false, true}) {
+        WadWriter writer(compress);
+        const std::string text(400, 'a');
+        writer.addEntry(u"gfx/a.txt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+        const Bytes small = {1, 2, 3, 4, 5};
+        writer.addEntry(u"b.bin", small.data(), uint32_t(small.size()));
+        writeSeed("archive", compress ? "compressed.wad" : "stored.wad", writer.build(u"seed.wad"));
+    }
+}
+
+void containerSeeds() {
+    for (uint32_t length : {3120u, 18484u, 7u}) {
+        Bytes record(length);
+        for (uint32_t i = 0; i < length; ++i) record[i] = uint8_t(i * 13);
+        CheckedBlob blob;
+        blob.pack(record.data(), length, FileManager::hashName(u"Vivadevi.hst1.47"));
+        writeSeed("container", "record" + std::to_string(length), blob.data);
+    }
+}
+
+void settingsSeeds() {
+    MemoryIniFile ini(ByteBuffer{});
+    ini.setString(u"Qel", u"warning", u"Do not edit");
+    ini.setInt(u"Qel", u"debugLevel", 3);
+    ini.setDouble(u"QelGraphics", u"texelAlignment.x", 0.5);
+    ini.setBool(u"QelGraphics", u"bFullScreen", false);
+    writeSeed("settings", "settings.cfg", bytesOf(ini.toFileBytes()));
+}
+
+void preloadSeeds() {
+    SkinTable table;
+    table.width = 64;
+    table.height = 32;
+    table.hasAlpha = true;
+    table.skins = {{0, 0, 32, 32, 0, 0}, {32, 0, 32, 32, -2, 3}};
+    const ByteBuffer bytes = table.toBytes();
+    writeSeed("preload", "pic.tga.preload", Bytes(bytes.data(), bytes.data() + bytes.size()));
+}
+
+void codePointSeeds() {
+    // 4 unused bytes, the count, then the entries, as the font tools write them.
+    Bytes bytes = {0, 0, 0, 0, 3, 0, 0, 0};
+    for (uint32_t codePoint : {0x41u, 0x416u, 0x5D0u})
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(codePoint >> shift));
+    writeSeed("codepoints", "font.codepointLUT", bytes);
+}
+
+void packetSeeds() {
+    Packet packet(Packet::PERSISTENT);
+    fuzz::PacketFields fields;
+    for (int i = 0; i < 3; ++i) fields.move(packet);
+    packet.rewindToRead();
+    writeSeed("packet", "fields.bin", Bytes(packet.getData(), packet.getData() + packet.getSize()));
+}
+
+void oggSeeds() {
+    writeSeed("ogg", "mono.ogg", testsupport::makeOggTone(440, 0.1, 1));
+    writeSeed("ogg", "stereo.ogg", testsupport::makeOggTone(330, 0.1, 2));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 1;
+    }
+    root = argv[1];
+    imageSeeds();
+    archiveSeeds();
+    containerSeeds();
+    settingsSeeds();
+    preloadSeeds();
+    codePointSeeds();
+    packetSeeds();
+    oggSeeds();
     return 0;
 }

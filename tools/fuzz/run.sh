@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds the picture-decoder fuzzer with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# it for the given number of seconds (default 180), starting from one small valid picture per decoder.
-# Not part of the normal build or of CI. Usage: bash tools/fuzz/run.sh [seconds]
+# Builds the fuzz harnesses with clang and libFuzzer (with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and fuzzes one reader for the given number of seconds (default 180), starting from the seeds the engine's
+# writers make. Not part of the normal build or of CI, which only run every harness over its seeds.
+# Usage: bash tools/fuzz/run.sh <harness: archive container settings images preload codepoints packet ogg> [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+harness="${1:?name a harness}"
 out="$root/build/fuzz"
-mkdir -p "$out/corpus"
-flags=(-std=c++20 -g -O1 -I"$root/src" -fsanitize=address,undefined -fno-sanitize-recover=undefined)
-common=("$root/tools/fuzz/ImageDecodersFuzz.cpp" "$root/src/engine/media/ImageCodecs.cpp"
-        "$root/src/engine/foundation/TextUtils.cpp")
-clang++ "${flags[@]}" -fsanitize=fuzzer "${common[@]}" -ljpeg -o "$out/image_decoders_fuzz"
-clang++ "${flags[@]}" -fsanitize=fuzzer-no-link "$root/tools/fuzz/MakeSeeds.cpp" "${common[@]}" -ljpeg \
-    -o "$out/make_seeds"
-"$out/make_seeds" "$out/corpus"
-"$out/image_decoders_fuzz" -max_total_time="${1:-180}" -max_len=65536 -rss_limit_mb=4096 -print_final_stats=1 \
-    "$out/corpus"
+CC=clang CXX=clang++ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMO_SANITIZE=ON \
+    -DRIMO_LIBFUZZER=ON -DRIMO_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$out" -j6 --target "fuzz_$harness" fuzz_seeds
+corpus="$out/corpus"
+rm -rf "$corpus/$harness"
+"$out/tools/fuzz/fuzz_seeds" "$corpus"
+"$out/tools/fuzz/fuzz_$harness" -max_total_time="${2:-180}" -max_len=65536 -rss_limit_mb=4096 \
+    -print_final_stats=1 "$corpus/$harness"

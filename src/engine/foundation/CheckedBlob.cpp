@@ -29,6 +29,7 @@ void writeLE32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 void CheckedBlob::clear() {
+    failure = nullptr;
     data.clear();
     data.shrink_to_fit();
     size = 0;
@@ -64,7 +65,10 @@ bool CheckedBlob::unpack(const uint8_t* bytes, int32_t length, int32_t key, uint
         return false;
     if (n < 4) return false;
     uint32_t recordLength = readLE32(bytes + kHeaderSize);
-    if (expectedSize ? recordLength != expectedSize : recordLength > kMaxRecordSize) return false;
+    if (expectedSize ? recordLength != expectedSize : recordLength > kMaxRecordSize) {
+        failure = u"has the wrong size";
+        return false;
+    }
     std::vector<uint8_t> record(recordLength);
     uint32_t inflated = 0;
     if (!zlibUncompress(bytes + kStreamOffset, uint32_t(n - 4), record.data(), recordLength, inflated) ||
@@ -85,11 +89,16 @@ void CheckedBlob::writeFile(const std::u16string& path) {
 bool CheckedBlob::readFile(int32_t key, const std::u16string& path, uint32_t expectedSize) {
     clear();
     DiskFile file(path, 1);
+    failure = u"cannot be read";
     if (!file.bOpen) return false;
     // Anything larger than the biggest acceptable record could ever pack into is not ours.
     uint64_t limit = expectedSize ? expectedSize : kMaxRecordSize;
+    failure = u"has the wrong size";
     if (file.size > kStreamOffset + limit + limit / 1000 + 64) return false;
     std::vector<uint8_t> bytes(file.size);
+    failure = u"cannot be read";
     if (file.read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size())) return false;
-    return unpack(bytes.data(), int32_t(bytes.size()), key, expectedSize);
+    if (unpack(bytes.data(), int32_t(bytes.size()), key, expectedSize)) return true;
+    if (!failure) failure = u"is damaged";
+    return false;
 }

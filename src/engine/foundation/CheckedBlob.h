@@ -27,6 +27,8 @@ public:
     bool readFile(int32_t key, const std::u16string& path, uint32_t expectedSize = 0);
 
     std::vector<uint8_t> data;  // after pack the container image, after unpack the record
+    // Why the last readFile or unpack failed, for the log; null after success.
+    const char16_t* failure = nullptr;
     uint32_t size = 0;
 
 private:

@@ -1,15 +1,13 @@
 #include "engine/foundation/DiskFile.h"
 
-#include <filesystem>
-
 #include "engine/foundation/TextUtils.h"
+#include "platform/UserFiles.h"
 
 DiskFile::DiskFile(const std::u16string& path, int mode) {
     const std::string name = wstringToSystemUtf8(path);
     if (mode & kRead) {
-        // A folder opens for reading here but is no file: treat it as missing.
-        std::error_code ec;
-        if (!std::filesystem::is_directory(name, ec)) file = std::fopen(name.c_str(), "rb");
+        // Only a regular file is read: a folder is no file, and a FIFO or device would block or never end.
+        file = platform::openRegularFileForReading(name);
         if (file && std::fseek(file, 0, SEEK_END) == 0) {
             long end = std::ftell(file);
             size = end > 0 ? static_cast<uint32_t>(end) : 0;

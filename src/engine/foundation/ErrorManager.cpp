@@ -45,7 +45,10 @@ ErrorManager::ErrorManager() {
     logMethod("ErrorManager::ErrorManager", u"Starting...");
 }
 
+void (*ErrorManager::inputRefused)(const std::u16string& message) = nullptr;
+
 void ErrorManager::fatalExit(const std::u16string& message) {
+    if (inputRefused) inputRefused(message);
     logOrPrint(message);
     bool reentered = fatalPathRunning;
     fatalPathRunning = true;

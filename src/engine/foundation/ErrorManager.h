@@ -50,6 +50,11 @@ public:
         void (*releaseDevice)() = nullptr;
     };
     static DisplaySteps displaySteps;
+
+    // Set only by programs that feed arbitrary bytes to the readers on purpose (the fuzz harnesses): called
+    // with the message first on the fatal path, where it throws, since a fatal error there is a reader
+    // refusing its input rather than the end of the program. Null in the game.
+    static void (*inputRefused)(const std::u16string& message);
 };
 
 // Fatal error with the method's class-and-method name and a wide message.

@@ -20,6 +20,7 @@
 #include "engine/foundation/WadFile.h"
 #include "engine/foundation/WadFormat.h"
 #include "engine/foundation/WadWriter.h"
+#include "platform/UserFiles.h"
 
 ClassInfo& FileManager::classInfo = engineClass(EngineClass::FileManager);
 
@@ -226,9 +227,22 @@ void FileManager::saveUserFile(const void* data, uint32_t size, const std::u16st
 bool FileManager::loadUserFile(void* destination, uint32_t expectedSize, const std::u16string& folder,
                                const std::u16string& fileName, const std::u16string& salt) {
     if (expectedSize == 0) return true;
+    const std::u16string path = folder + u"/" + fileName;
+    if (!platform::pathExists(wstringToSystemUtf8(path))) return false;  // none yet: the caller's defaults
     CheckedBlob blob;
-    if (!blob.readFile(hashName(fileName + salt), folder + u"/" + fileName, expectedSize)) return false;
-    if (blob.size != expectedSize) return false;
+    if (!blob.readFile(hashName(fileName + salt), path, expectedSize) || blob.size != expectedSize) {
+        rejectUserFile(path, blob.failure ? blob.failure : u"has the wrong size");
+        return false;
+    }
     std::memcpy(destination, blob.data.data(), expectedSize);
     return true;
+}
+
+void FileManager::rejectUserFile(const std::u16string& path, const std::u16string& reason) {
+    // The next save would overwrite the player's only copy: keep it beside, replacing an older one.
+    const std::u16string aside = path + u".damaged";
+    const bool moved = platform::moveFileAside(wstringToSystemUtf8(path), wstringToSystemUtf8(aside));
+    logMethod("FileManager::loadUserFile",
+              moved ? format(u"'%s' %s; kept as '%s', defaults used.", path, reason, aside)
+                    : format(u"'%s' %s; defaults used.", path, reason));
 }

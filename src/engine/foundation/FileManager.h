@@ -69,9 +69,12 @@ public:
     static void saveUserFile(const void* data, uint32_t size, const std::u16string& folder,
                              const std::u16string& fileName, const std::u16string& salt);
     // Reads the user file into destination when it is intact and holds exactly expectedSize bytes;
-    // otherwise false with destination untouched. An expected size of 0 is true at once.
+    // otherwise false with destination untouched. An expected size of 0 is true at once. A file that is
+    // there but rejected is logged with the reason and renamed with ".damaged" appended.
     static bool loadUserFile(void* destination, uint32_t expectedSize, const std::u16string& folder,
                              const std::u16string& fileName, const std::u16string& salt);
+    // Logs a rejected user file and moves it aside before a save can overwrite it.
+    static void rejectUserFile(const std::u16string& path, const std::u16string& reason);
 
     bool bForceDisk = false;
     bool bCreateWad = false;

@@ -33,6 +33,10 @@ std::string numberPrefix(const std::u16string& text, size_t start) {
     return ascii;
 }
 
+bool hasLineBreak(const std::u16string& text) {
+    return text.find_first_of(u"\r\n") != std::u16string::npos;
+}
+
 }  // namespace
 
 MemoryIniFile::MemoryIniFile(const std::u16string& name) : fileName(name) {
@@ -62,10 +66,14 @@ void MemoryIniFile::parse(const std::u16string& text) {
 }
 
 std::string MemoryIniFile::toFileBytes() const {
+    // Names and values are written as they are, whatever their length; an entry holding a line break would
+    // read back as other lines, so it is left out.
     std::string out = "\xEF\xBB\xBF";
     for (const auto& [name, keys] : sections) {
-        out += wstringToUtf8(format(u"[%s]", name)) + "\r\n";
-        for (const auto& [key, value] : keys) out += wstringToUtf8(format(u"%s=%s", key, value)) + "\r\n";
+        if (hasLineBreak(name)) continue;
+        out += wstringToUtf8(u"[" + name + u"]") + "\r\n";
+        for (const auto& [key, value] : keys)
+            if (!hasLineBreak(key) && !hasLineBreak(value)) out += wstringToUtf8(key + u"=" + value) + "\r\n";
         out += "\r\n";
     }
     return out;

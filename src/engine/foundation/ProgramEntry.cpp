@@ -7,7 +7,9 @@
 #include "engine/foundation/WMhooks.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
+#include "platform/AtomicFile.h"
 #include "platform/Processes.h"
+#include "platform/UserFiles.h"
 #include "platform/Window.h"
 
 QelApplication* pGame = nullptr;
@@ -100,16 +102,29 @@ int runMessageLoop(platform::Window& window) {
     }
 }
 
-int countProcessesNamed(const std::vector<platform::ProcessRecord>& processes, const std::u16string& name) {
+int countProcessesNamed(const std::vector<platform::ProcessRecord>& processes, const std::u16string& name,
+                        uint32_t userId) {
     int count = 0;
     for (const platform::ProcessRecord& process : processes)
-        if (equalsIgnoringCase(systemUtf8ToWString(process.executableName), name)) ++count;
+        if (process.state != 'Z' && process.userId == userId &&
+            equalsIgnoringCase(systemUtf8ToWString(process.executableName), name))
+            ++count;
     return count;
 }
 
 bool isAlreadyRunning() {
     // The running program counts itself.
-    return countProcessesNamed(platform::listProcesses(), executableName) > 1;
+    return countProcessesNamed(platform::listProcesses(), executableName, platform::currentUserId()) > 1;
+}
+
+bool isOnlyInstance() {
+    const std::string folder = wstringToSystemUtf8(getUserDataFolder());
+    const platform::InstanceLock lock = platform::lockForInstance(folder + wstringToSystemUtf8(std::u16string(kProductTag)) + ".lock");
+    if (lock == platform::InstanceLock::HeldElsewhere) return false;
+    if (lock == platform::InstanceLock::Unavailable && isAlreadyRunning()) return false;
+    // No other copy can be writing now: what a killed one left half-written goes.
+    platform::removeStaleTemporaryFiles(folder);
+    return true;
 }
 
 bool isOpenableLink(const std::u16string& link) {
@@ -128,8 +143,8 @@ int runProgram(int argc, char** argv, ApplicationFactory factory) {
     setApplicationFactory(factory);
     executableName = extractFileName(argc > 0 ? systemUtf8ToWString(argv[0]) : std::u16string());
     for (int i = 1; i < argc; ++i) commandLineArguments.push_back(systemUtf8ToWString(argv[i]));
-    if (isAlreadyRunning()) return 0;
-    // Installed after the single-instance test, whose silent exit must not even create the user-data folder.
+    if (!isOnlyInstance()) return 0;
+    // Installed after the single-instance test, whose silent exit writes nothing but the lock file.
     installCrashFilter();
     std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100);
     if (!window) return 0;

@@ -45,10 +45,16 @@ bool idleStep(platform::Window* window);
 // Runs the event loop until the window is closed; returns the exit code.
 int runMessageLoop(platform::Window& window);
 
-// True when another running process has the same executable file name (letter case ignored).
+// True when another live process of this user has the same executable file name (letter case ignored).
 bool isAlreadyRunning();
-// How many of the processes have the executable file name name, letter case ignored.
-int countProcessesNamed(const std::vector<platform::ProcessRecord>& processes, const std::u16string& name);
+// How many of the processes are live (not ended and waiting to be reaped), run as userId and have the
+// executable file name name, letter case ignored.
+int countProcessesNamed(const std::vector<platform::ProcessRecord>& processes, const std::u16string& name,
+                        uint32_t userId);
+// Decides whether this start is the only running copy for the user: the lock file in the user-data folder
+// decides (a race of two starts has one winner); where no lock can be made, the process list does. The
+// winner then removes what interrupted writes left in the folder.
+bool isOnlyInstance();
 
 // True for the links the program may open after exit: http:// and https:// addresses and its own local
 // document "readme.htm".

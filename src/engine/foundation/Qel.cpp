@@ -116,7 +116,7 @@ Qel::~Qel() {
     logMethod(method, u"Initiating shutdown...");
     bShuttingDown = true;
     if (frameCounter > 0)
-        logMethod(method, format(u"Rendered %d frames, avg=%.1lfms.", frameCounter,
+        logMethod(method, format(u"Rendered %I64d frames, avg=%.1lfms.", frameCounter,
                                  totalWorkTime * 1000.0 / frameCounter));
     saveSettings();
     destroyServices();

@@ -102,7 +102,7 @@ public:
     bool bEnableDelayedLoad = false;
     bool bWindowActive = true;
     bool bFreezeRequested = false;  // served at the end of the frame
-    int32_t frameCounter = 0;       // ticking frames so far
+    int64_t frameCounter = 0;       // ticking frames so far; 64 bits never wrap
     int32_t screenScaling = 1;
 
     // Work counted during one frame, zeroed at the start of every frame.

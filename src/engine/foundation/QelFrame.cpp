@@ -124,7 +124,7 @@ void Qel::measureFrame() {
     work = std::max(work, kMinInterval);
     frameRate = 1.0 / interval;
     unthrottledRate = 1.0 / work;
-    int32_t index = frameCounter % STAT_RING_SIZE;
+    const auto index = static_cast<size_t>(frameCounter % STAT_RING_SIZE);
     statRings[0][index] = static_cast<int32_t>(work * 1000.0);
     for (int32_t ring = 1; ring < 5; ++ring) statRings[ring][index] = qelHooks->residentBytes(ring);
 }

@@ -36,4 +36,4 @@ int32_t QelHooks::residentBytes(int32_t) {
 bool QelHooks::isKeyHeld(int32_t) {
     return false;
 }
-void QelHooks::onWindowInput(const platform::WindowEvent&, int32_t) {}
+void QelHooks::onWindowInput(const platform::WindowEvent&, int64_t) {}

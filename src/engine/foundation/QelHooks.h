@@ -54,7 +54,7 @@ public:
     virtual bool isKeyHeld(int32_t scanCode);
     // A pointer, wheel, touch or character event of the window, for the input service; comingFrame is the
     // number of the next ticking frame.
-    virtual void onWindowInput(const platform::WindowEvent& event, int32_t comingFrame);
+    virtual void onWindowInput(const platform::WindowEvent& event, int64_t comingFrame);
 
     static constexpr int32_t kDeviceOk = 0;
     static constexpr int32_t kDeviceNotReset = static_cast<int32_t>(0x88760869u);

@@ -10,7 +10,8 @@
 ClassInfo& RPC::classInfo = engineClass(EngineClass::RPC);
 
 void RPC::serialize(Packet& packet) {
-    packet.doPointer2(target);
+    // A call that names no target cannot run: the reader drops it by the packet's error flag.
+    if (!packet.doPointer2(target) && !packet.isWriting()) packet.setError();
 }
 
 void RPC::addProperties(PropertyContainer*) {}

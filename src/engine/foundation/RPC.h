@@ -16,7 +16,8 @@ public:
     RPC() = default;
     virtual const ClassInfo* getClass() const { return &classInfo; }
     virtual ~RPC() = default;
-    // The target as an object reference; subclasses then move their arguments.
+    // The target as an object reference; subclasses then move their arguments. Reading a call that names no
+    // target sets the packet's error flag: the call is dropped, never run.
     virtual void serialize(Packet& packet);
     // Declares the arguments as properties; the base has none.
     virtual void addProperties(PropertyContainer* container);

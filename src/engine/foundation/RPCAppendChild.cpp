@@ -10,7 +10,7 @@ ClassInfo& RPCAppendChild::classInfo = engineClass(EngineClass::RPCAppendChild);
 
 void RPCAppendChild::serialize(Packet& packet) {
     RPC::serialize(packet);
-    packet.doPointer2(object);
+    if (!packet.doPointer2(object) && !packet.isWriting()) packet.setError();
 }
 
 void RPCAppendChild::addProperties(PropertyContainer* container) {
@@ -18,5 +18,6 @@ void RPCAppendChild::addProperties(PropertyContainer* container) {
 }
 
 void RPCAppendChild::execute() {
+    if (!target || !object) return;
     target->appendChild(object);
 }

@@ -6,5 +6,6 @@
 ClassInfo& RPCDestroyChildren::classInfo = engineClass(EngineClass::RPCDestroyChildren);
 
 void RPCDestroyChildren::execute() {
+    if (!target) return;
     target->destroyChildren();
 }

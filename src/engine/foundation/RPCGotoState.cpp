@@ -23,5 +23,6 @@ void RPCGotoState::addProperties(PropertyContainer* container) {
 }
 
 void RPCGotoState::execute() {
+    if (!target) return;
     target->netGotoState(state, delay);
 }

@@ -10,8 +10,9 @@
 ClassInfo& RPCNetDelete::classInfo = engineClass(EngineClass::RPCNetDelete);
 
 void RPCNetDelete::serialize(Packet& packet) {
-    RPC::serialize(packet);
-    packet.doPointer2(object);
+    // The target (the replication object) is not used; the object to delete must name one.
+    packet.doPointer2(target);
+    if (!packet.doPointer2(object) && !packet.isWriting()) packet.setError();
 }
 
 void RPCNetDelete::addProperties(PropertyContainer* container) {

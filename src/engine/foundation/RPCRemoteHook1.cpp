@@ -6,5 +6,6 @@
 ClassInfo& RPCRemoteHook1::classInfo = engineClass(EngineClass::RPCRemoteHook1);
 
 void RPCRemoteHook1::execute() {
+    if (!target) return;
     target->remoteHook1();
 }

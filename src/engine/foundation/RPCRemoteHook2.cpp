@@ -6,5 +6,6 @@
 ClassInfo& RPCRemoteHook2::classInfo = engineClass(EngineClass::RPCRemoteHook2);
 
 void RPCRemoteHook2::execute() {
+    if (!target) return;
     target->remoteHook2();
 }

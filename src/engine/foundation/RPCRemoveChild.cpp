@@ -10,7 +10,7 @@ ClassInfo& RPCRemoveChild::classInfo = engineClass(EngineClass::RPCRemoveChild);
 
 void RPCRemoveChild::serialize(Packet& packet) {
     RPC::serialize(packet);
-    packet.doPointer2(object);
+    if (!packet.doPointer2(object) && !packet.isWriting()) packet.setError();
 }
 
 void RPCRemoveChild::addProperties(PropertyContainer* container) {
@@ -18,5 +18,6 @@ void RPCRemoveChild::addProperties(PropertyContainer* container) {
 }
 
 void RPCRemoveChild::execute() {
+    if (!target || !object) return;
     target->removeChild(object);
 }

@@ -9,7 +9,8 @@
 ClassInfo& RPCSetRandomSeed::classInfo = engineClass(EngineClass::RPCSetRandomSeed);
 
 void RPCSetRandomSeed::serialize(Packet& packet) {
-    RPC::serialize(packet);
+    // The target reference as every call has it; seeding needs no target, so a null one is no damage here.
+    packet.doPointer2(target);
     packet.doRaw32(seed);
 }
 

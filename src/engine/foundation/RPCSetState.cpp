@@ -18,6 +18,7 @@ void RPCSetState::addProperties(PropertyContainer* container) {
 }
 
 void RPCSetState::execute() {
+    if (!target) return;
     // A direct assignment: a pending change stays pending and onStateChange does not run.
     target->timeInState = 0.0;
     target->state = state;

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Locale.h"
+#include "platform/UserFiles.h"
 
 std::vector<std::u16string> commandLineArguments;
 
@@ -42,8 +43,23 @@ std::u16string getUserDataFolder() {
     for (std::u16string_view level : {u"/Vantorel studios", u"/Vivadevi", u"/1.47"}) {
         folder += level;
         createFolderWithUsersAccess(folder);
+        // A folder made earlier with wider modes becomes the user's alone as well.
+        platform::restrictFolderToUser(wstringToSystemUtf8(folder));
     }
+    reportUnusableUserDataFolder(folder);
     return folder + u"/";
+}
+
+void reportUnusableUserDataFolder(const std::u16string& folder) {
+    // Without the folder there is no log to say so, and settings and player data are not kept.
+    static bool bReported = false;
+    const std::string path = wstringToSystemUtf8(folder);
+    if (bReported || platform::isWritableFolder(path)) return;
+    bReported = true;
+    std::fprintf(stderr,
+                 "The user-data folder '%s' cannot be created or written: the game runs without its log, "
+                 "and settings and player data are not kept.\n",
+                 path.c_str());
 }
 
 std::u16string getUserDataDirectory() {

@@ -26,8 +26,11 @@ std::u16string getVersionString();
 std::u16string getCommonAppDataFolder();
 // Creates the folder for the user alone (mode 0700); an existing folder is left untouched.
 void createFolderWithUsersAccess(const std::u16string& path);
-// The user-data folder ".../Vantorel studios/Vivadevi/1.47/", ending in "/"; creates missing levels on every call.
+// The user-data folder ".../Vantorel studios/Vivadevi/1.47/", ending in "/"; creates missing levels on every
+// call and keeps each level for the user alone (mode 0700).
 std::u16string getUserDataFolder();
+// Says once on standard error, naming the folder, when the user-data folder cannot be created or written.
+void reportUnusableUserDataFolder(const std::u16string& folder);
 // The same folder as getUserDataFolder; the settings file, log and crash files lie in it.
 std::u16string getUserDataDirectory();
 // Crash files in the user-data folder: "crash.Vivadevi" with ".mdmp", ".jpg" or ".log".

@@ -11,12 +11,12 @@ constexpr std::u16string_view kWhitespace = u" \t\r\n";
 constexpr std::u16string_view kFailed = u"<XXX>";
 
 // One parsed conversion (flags, width, precision, length and type).
-struct Spec {
+struct Conversion {
     std::string flags;   // any of "-+ #0"
     int width = -1;      // -1: none
     int precision = -1;  // -1: none
     int bits = 0;        // integer size from the length modifier; 0: by the argument
-    char conversion = 0;
+    char type = 0;       // the conversion letter
 };
 
 // Walks the format and the arguments; every step reports failure by returning false.
@@ -31,8 +31,8 @@ public:
                 if (!put(std::u16string_view(&c, 1))) return false;
                 continue;
             }
-            Spec spec;
-            if (!parse(spec) || !convert(spec)) return false;
+            Conversion conv;
+            if (!parse(conv) || !convert(conv)) return false;
         }
         return true;
     }
@@ -44,10 +44,10 @@ private:
         return true;
     }
 
-    bool putPadded(std::u16string_view s, const Spec& spec) {
-        size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > s.size() ? spec.width - s.size() : 0;
+    bool putPadded(std::u16string_view s, const Conversion& conv) {
+        size_t pad = conv.width > 0 && static_cast<size_t>(conv.width) > s.size() ? conv.width - s.size() : 0;
         if (pad > kMaxFormatted) return false;
-        bool left = spec.flags.find('-') != std::string::npos;
+        bool left = conv.flags.find('-') != std::string::npos;
         std::u16string padding(pad, u' ');
         return (left || put(padding)) && put(s) && (!left || put(padding));
     }
@@ -76,7 +76,7 @@ private:
         return true;
     }
 
-    void parseLength(Spec& spec) {
+    void parseLength(Conversion& conv) {
         static constexpr struct {
             std::u16string_view text;
             int bits;
@@ -85,46 +85,46 @@ private:
         for (const auto& m : kModifiers) {
             if (fmt.substr(pos, m.text.size()) == m.text) {
                 pos += m.text.size();
-                spec.bits = m.bits;
+                conv.bits = m.bits;
                 return;
             }
         }
     }
 
-    bool parse(Spec& spec) {
+    bool parse(Conversion& conv) {
         while (pos < fmt.size() && std::u16string_view(u"-+ #0").find(fmt[pos]) != std::u16string_view::npos)
-            spec.flags.push_back(static_cast<char>(fmt[pos++]));
-        if (!number(spec.width)) return false;
-        if (spec.width < 0) {
-            spec.flags.push_back('-');
-            spec.width = -spec.width;
+            conv.flags.push_back(static_cast<char>(fmt[pos++]));
+        if (!number(conv.width)) return false;
+        if (conv.width < 0) {
+            conv.flags.push_back('-');
+            conv.width = -conv.width;
         }
         if (pos < fmt.size() && fmt[pos] == u'.') {
             ++pos;
-            if (!number(spec.precision)) return false;
-            if (spec.precision < 0) spec.precision = -1;
+            if (!number(conv.precision)) return false;
+            if (conv.precision < 0) conv.precision = -1;
         }
-        parseLength(spec);
+        parseLength(conv);
         if (pos >= fmt.size() || fmt[pos] > 0x7F) return false;
-        spec.conversion = static_cast<char>(fmt[pos++]);
+        conv.type = static_cast<char>(fmt[pos++]);
         return true;
     }
 
-    bool convert(const Spec& spec) {
-        switch (spec.conversion) {
+    bool convert(const Conversion& conv) {
+        switch (conv.type) {
             case '%':
                 return put(u"%");
             case 's':
-                return text(spec);
+                return text(conv);
             case 'c':
-                return character(spec);
+                return character(conv);
             case 'd':
             case 'i':
             case 'u':
             case 'x':
             case 'X':
             case 'o':
-                return integer(spec);
+                return integer(conv);
             case 'f':
             case 'F':
             case 'e':
@@ -133,42 +133,42 @@ private:
             case 'G':
             case 'a':
             case 'A':
-                return floating(spec);
+                return floating(conv);
             case 'p':
-                return pointer(spec);
+                return pointer(conv);
             default:
                 return false;  // "%n" and unknown conversions
         }
     }
 
-    bool text(const Spec& spec) {
+    bool text(const Conversion& conv) {
         const FormatArg* a = next();
         if (!a || a->kind != FormatArg::Kind::Text) return false;
         std::u16string_view s = a->value.text.data ? std::u16string_view(a->value.text.data, a->value.text.size)
                                                    : std::u16string_view(u"(null)");
-        if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < s.size()) s = s.substr(0, spec.precision);
-        return putPadded(s, spec);
+        if (conv.precision >= 0 && static_cast<size_t>(conv.precision) < s.size()) s = s.substr(0, conv.precision);
+        return putPadded(s, conv);
     }
 
-    bool character(const Spec& spec) {
+    bool character(const Conversion& conv) {
         const FormatArg* a = next();
         if (!a || (a->kind != FormatArg::Kind::Signed && a->kind != FormatArg::Kind::Unsigned)) return false;
         char16_t c = static_cast<char16_t>(a->value.u);
-        return putPadded(std::u16string_view(&c, 1), spec);
+        return putPadded(std::u16string_view(&c, 1), conv);
     }
 
     // Formats one value with the C formatter and appends its (ASCII) text.
     template <typename T>
-    bool appendC(const Spec& spec, const char* length, T value) {
+    bool appendC(const Conversion& conv, const char* length, T value) {
         std::string cfmt = "%";
-        cfmt += spec.flags;
-        if (spec.width >= 0) cfmt += std::to_string(spec.width);
-        if (spec.precision >= 0) {
+        cfmt += conv.flags;
+        if (conv.width >= 0) cfmt += std::to_string(conv.width);
+        if (conv.precision >= 0) {
             cfmt += '.';
-            cfmt += std::to_string(spec.precision);
+            cfmt += std::to_string(conv.precision);
         }
         cfmt += length;
-        cfmt += spec.conversion;
+        cfmt += conv.type;
         char small[128];
         int n = std::snprintf(small, sizeof small, cfmt.c_str(), value);
         if (n < 0 || static_cast<size_t>(n) > kMaxFormatted - out.size()) return false;
@@ -183,30 +183,30 @@ private:
         return true;
     }
 
-    bool integer(const Spec& spec) {
+    bool integer(const Conversion& conv) {
         const FormatArg* a = next();
         if (!a || (a->kind != FormatArg::Kind::Signed && a->kind != FormatArg::Kind::Unsigned)) return false;
-        int bits = spec.bits ? spec.bits : (a->wide ? 64 : 32);
+        int bits = conv.bits ? conv.bits : (a->wide ? 64 : 32);
         uint64_t raw = a->value.u;
         if (bits < 64) raw &= (uint64_t{1} << bits) - 1;
-        bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
-        if (!isSigned) return appendC(spec, "ll", static_cast<unsigned long long>(raw));
+        bool isSigned = conv.type == 'd' || conv.type == 'i';
+        if (!isSigned) return appendC(conv, "ll", static_cast<unsigned long long>(raw));
         // Sign-extend from the conversion's size, as the C formatter reads a narrower signed value.
         int64_t v = bits < 64 && (raw >> (bits - 1)) & 1 ? static_cast<int64_t>(raw | ~((uint64_t{1} << bits) - 1))
                                                          : static_cast<int64_t>(raw);
-        return appendC(spec, "ll", static_cast<long long>(v));
+        return appendC(conv, "ll", static_cast<long long>(v));
     }
 
-    bool floating(const Spec& spec) {
+    bool floating(const Conversion& conv) {
         const FormatArg* a = next();
         if (!a || a->kind != FormatArg::Kind::Floating) return false;
-        return appendC(spec, "", a->value.d);
+        return appendC(conv, "", a->value.d);
     }
 
-    bool pointer(const Spec& spec) {
+    bool pointer(const Conversion& conv) {
         const FormatArg* a = next();
         if (!a || a->kind != FormatArg::Kind::Pointer) return false;
-        return appendC(spec, "", const_cast<const void*>(a->value.p));
+        return appendC(conv, "", const_cast<const void*>(a->value.p));
     }
 
     std::u16string_view fmt;

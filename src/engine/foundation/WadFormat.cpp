@@ -14,6 +14,10 @@ void writeLE32(uint8_t* p, uint32_t v) {
 
 // A deflate stream cannot expand data by more than about 1032 to 1; a larger claim is damage.
 constexpr uint64_t kMaxInflateRatio = 1032;
+// Beyond that technical limit, what the game's data can be: no entry holds more than the whole archive
+// times this ratio, nor more than the cap, so a small damaged archive cannot ask for gigabytes.
+constexpr uint64_t kMaxArchiveRatio = 64;
+constexpr uint64_t kMaxEntrySize = uint64_t{64} << 20;
 
 }  // namespace
 
@@ -69,6 +73,8 @@ const char* checkWadEntryBounds(const WadDiskEntry& entry, uint64_t fileLength) 
     if (entry.storedSize != entry.size) {
         if (entry.storedSize > entry.size) return "compressed entry larger than its contents";
         if (entry.size > uint64_t(entry.storedSize) * kMaxInflateRatio + 64) return "impossible compressed size";
+        if (entry.size > fileLength * kMaxArchiveRatio || entry.size > kMaxEntrySize)
+            return "implausible compressed size";
     }
     return nullptr;
 }

@@ -81,7 +81,7 @@ void ArcQuad::layoutArc() {
 
 void ArcQuad::setValue(float v) {
     if (std::fabs(v) < kStraight) v = 0;
-    const int32_t frame = qel ? qel->frameCounter : 0;
+    const int64_t frame = qel ? qel->frameCounter : 0;
     if (lastValueFrame != frame) {
         previousValue = value;
         previousRadius = radius;

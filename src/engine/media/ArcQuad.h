@@ -36,7 +36,7 @@ public:
     float halfWidth = 0;
     float halfHeight = 0;
     bool vertical = false;
-    int32_t lastValueFrame = -1;
+    int64_t lastValueFrame = -1;
     float previousValue = 0;
     float previousRadius = 0;
 

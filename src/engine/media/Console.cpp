@@ -1,7 +1,9 @@
 #include "engine/media/Console.h"
 
-#include <cstdio>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
@@ -81,18 +83,37 @@ void Console::renderContents() {
     qel->debugLevel = savedLevel;
 }
 
+namespace {
+
+// Reads "<word> <number>" as the pattern "<word> %d" (or "%lf") reads it: the word, any blanks, then a
+// number, whatever follows it; false when no number follows or it does not fit the type.
+template <class T>
+bool scanCommand(const std::string& text, std::string_view word, T& value) {
+    if (text.compare(0, word.size(), word) != 0) return false;
+    size_t at = word.size();
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (at < text.size() && text[at] == '+' && at + 1 < text.size() && text[at + 1] != '-') ++at;
+    T parsed{};
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), parsed);
+    if (error != std::errc() || end == text.data() + at) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
 void Console::executeCommand(std::u16string line) {
     // The commands are ASCII; the scanned text is the line's UTF-8 form.
     const std::string text = wstringToUtf8(line);
     int number = 0;
     double period = 0;
-    if (std::sscanf(text.c_str(), "debug %d", &number) == 1) {
+    if (scanCommand(text, "debug", number)) {
         qel->debugLevel = number;
-    } else if (std::sscanf(text.c_str(), "fps %lf", &period) == 1) {
+    } else if (scanCommand(text, "fps", period)) {
         qel->frameTimer.init(period);
-    } else if (std::sscanf(text.c_str(), "fontcache %d", &number) == 1) {
+    } else if (scanCommand(text, "fontcache", number)) {
         if (qel->pQelGraphics) qel->pQelGraphics->bEnableFontCache = number != 0;
-    } else if (std::sscanf(text.c_str(), "rel %d", &number) == 1) {
+    } else if (scanCommand(text, "rel", number)) {
         qel->bRelease = number != 0;
     } else if (line == u"crash") {
         ErrorManager::fatalExit(format(u"Error: %s\n Function: %s()\n File: %s\n Line: %d", u"Crash requested.",

@@ -97,12 +97,12 @@ void addWorkGraph(const OverlayRings& rings, int32_t newest, int32_t frames, con
 
 }  // namespace
 
-OverlayGraphs debugOverlayGraphs(const OverlayRings& rings, int32_t frameCounter, const ViewRect& view,
+OverlayGraphs debugOverlayGraphs(const OverlayRings& rings, int64_t frameCounter, const ViewRect& view,
                                  double periodSeconds, float lineHeight) {
     OverlayGraphs graphs;
     if (frameCounter <= 0) return graphs;
-    const int32_t newest = frameCounter % kGraphFrames;
-    const int32_t frames = std::min(frameCounter, kGraphFrames);
+    const auto newest = static_cast<int32_t>(frameCounter % kGraphFrames);
+    const auto frames = static_cast<int32_t>(std::min<int64_t>(frameCounter, kGraphFrames));
     addWorkGraph(rings, newest, frames, view, periodSeconds, graphs);
 
     constexpr size_t kCount = std::size(kMemoryRings);

@@ -34,7 +34,7 @@ using OverlayRings = std::array<std::array<int32_t, 512>, 5>;
 std::vector<std::u16string> debugOverlayLines(int32_t level);
 // The graphs of the latest min(frameCounter, 512) frames, the newest at frameCounter % 512, anchored at the
 // view's bottom-right corner; the total label sits lineHeight above the last memory label.
-OverlayGraphs debugOverlayGraphs(const OverlayRings& rings, int32_t frameCounter, const ViewRect& view,
+OverlayGraphs debugOverlayGraphs(const OverlayRings& rings, int64_t frameCounter, const ViewRect& view,
                                  double periodSeconds, float lineHeight);
 // Draws the lines through the console's camera with the debug font; nothing without either.
 void drawDebugOverlay();

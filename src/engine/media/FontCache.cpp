@@ -58,7 +58,7 @@ FontCacheEntry* FontCache::findText(const std::u16string& text) {
 }
 
 FontCacheEntry* FontCache::getFreeEntry() {
-    int32_t frame = qel ? qel->frameCounter : 0;
+    int64_t frame = qel ? qel->frameCounter : 0;
     for (BasicLink* node = entries.firstChild; node; node = node->next) {
         auto* row = static_cast<FontCacheEntry*>(node);
         if (row->bPrimaryLine && frame >= row->lastUsedFrame + effectiveTTL()) {

@@ -19,8 +19,12 @@ FontCacheEntry::StripDrawer FontCacheEntry::stripDrawer = nullptr;
 
 namespace {
 
-int32_t currentFrame() {
+int64_t currentFrame() {
     return qel ? qel->frameCounter : 0;
+}
+
+bool sameRect(const IntRect& a, const IntRect& b) {
+    return a.left == b.left && a.top == b.top && a.bottom == b.bottom && a.right == b.right;
 }
 
 // The glyph's pixels in its texture's kept picture, or null for a glyph without a picture (a plain skin).
@@ -133,10 +137,13 @@ void FontCacheEntry::draw(const TextFrame& frame) {
 
 void FontCacheEntry::drawStrip(const TextFrame& frame) {
     if (!qel || !qel->pQelGraphics || !pTexture || quadRect.width() <= 0) return;
-    if (!pQuad) pQuad = std::make_unique<Quad>();
-    pQuad->texture = pTexture;
-    pQuad->setSourceRect(quadRect.left, quadRect.top, quadRect.bottom, quadRect.right);
-    pQuad->setAnchor(7);
+    // The quad's vertices are written only when the row's place in the texture changed, not on every draw.
+    if (!pQuad || pQuad->texture != pTexture || !sameRect(pQuad->sourceRect, quadRect)) {
+        if (!pQuad) pQuad = std::make_unique<Quad>();
+        pQuad->texture = pTexture;
+        pQuad->setSourceRect(quadRect.left, quadRect.top, quadRect.bottom, quadRect.right);
+        pQuad->setAnchor(7);
+    }
     Renderable r;
     r.color = UColor(frame.owner ? uint32_t(frame.owner->color) : frame.color);
     r.postXform = frame.owner ? frame.owner->xform : matrixTranslation(frame.origin.x, frame.origin.y, frame.origin.z);

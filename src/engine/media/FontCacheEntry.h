@@ -54,7 +54,7 @@ public:
 
     bool bPrimaryLine = true;         // free, or the first strip of a text
     FontCacheEntry* pNext = nullptr;  // next row of the same text (not owned)
-    int32_t lastUsedFrame = -999;     // engine frame of the last fill or draw
+    int64_t lastUsedFrame = -999;     // engine frame of the last fill or draw
     std::u16string text;              // the whole text, on its first row only
     FontCacheTexture* pTexture;       // the texture the row lies in (not owned)
     IntRect quadRect;                 // the pixels the row shows, in its texture

@@ -1,10 +1,14 @@
 #include "engine/media/FontCacheTexture.h"
 
+#include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/QelGraphics.h"
+#include "engine/media/Texture.h"
 
 namespace {
+
+constexpr int32_t kGenericFailure = static_cast<int32_t>(0x80004005u);
 
 platform::GpuDevice* engineDevice() {
     return qel && qel->pQelGraphics ? qel->pQelGraphics->dxDevice : nullptr;
@@ -17,17 +21,32 @@ FontCacheTexture::FontCacheTexture(int32_t size, uint32_t flags, const std::u16s
 
 FontCacheTexture::~FontCacheTexture() {
     if (deviceTexture && textureDevice == engineDevice()) textureDevice->destroyTexture(deviceTexture);
+    forgetDeviceTexture();
+}
+
+void FontCacheTexture::forgetDeviceTexture() {
+    if (deviceTexture) textureBytes -= size * size * 4;
+    deviceTexture = 0;
+    textureDevice = nullptr;
+}
+
+void FontCacheTexture::createDeviceTexture(platform::GpuDevice* device) {
+    // A texture of another (released) device is gone with it.
+    forgetDeviceTexture();
+    deviceTexture = device->createTexture(size, size);
+    // Like any texture's: text that silently went missing would be worse than the clear end.
+    if (!deviceTexture)
+        QEL_FATAL_STATEMENT("Texture::createEmptyTexture", ErrorManager::getDXErrorString(kGenericFailure),
+                            u"D3DXCreateTexture( qel->pQelGraphics->dxDevice, realWidth, realHeight, 1, 0, "
+                            u"D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &dxTexture)");
+    textureDevice = device;
+    textureBytes += size * size * 4;
 }
 
 void FontCacheTexture::uploadRect(const IntRect* rect) {
     platform::GpuDevice* device = engineDevice();
     if (!device) return;
-    if (device != textureDevice) {
-        // A texture of another (released) device is gone with it.
-        deviceTexture = device->createTexture(size, size);
-        textureDevice = device;
-    }
-    if (!deviceTexture) return;
+    if (device != textureDevice) createDeviceTexture(device);
     IntRect r = rect ? *rect : IntRect{0, 0, size, size};
     // The picture's words (0xAARRGGBB) lie in memory as blue, green, red, alpha bytes, as the device takes them.
     const uint32_t* first = sourceImage->pixels.get() + static_cast<ptrdiff_t>(r.top) * size + r.left;

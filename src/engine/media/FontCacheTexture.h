@@ -24,8 +24,9 @@ public:
 
     // The picture the rows are composed in; never null.
     MemoryImageFile* getSourceImage() { return sourceImage.get(); }
-    // Copies a rectangle of the picture (null: all of it) into the device texture, making that first. Without
-    // a graphics device the picture only lives in memory.
+    // Copies a rectangle of the picture (null: all of it) into the device texture, making that first (its
+    // bytes count in textureBytes; failing to make it is the fatal texture error). Without a graphics device
+    // the picture only lives in memory.
     void uploadRect(const IntRect* rect = nullptr);
 
     // Makes the device texture stage 0's texture, uploading the whole picture first when the device has none.
@@ -45,5 +46,11 @@ public:
     platform::GpuDevice* textureDevice = nullptr;  // the device that holds deviceTexture
 
 private:
+    // Makes the device texture on device and counts its bytes; a device that cannot make it is fatal, as for
+    // every texture.
+    void createDeviceTexture(platform::GpuDevice* device);
+    // Drops the handle and its bytes from the count (the texture itself is destroyed or gone).
+    void forgetDeviceTexture();
+
     std::unique_ptr<MemoryImageFile> sourceImage;
 };

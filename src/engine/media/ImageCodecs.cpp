@@ -210,6 +210,16 @@ struct JpegDecoder {
     JpegErrorTrap trap;
 };
 
+// Pixels a JPEG may declare: what the game can use, and what its bytes can encode. Even a flat picture
+// costs at least a bit per 8x8 block and component (the decoder would pad a short file with blank data),
+// so no real file comes near 1024 pixels per byte.
+constexpr uint64_t kMaxJpegPixels = uint64_t{8192} * 8192;
+constexpr uint64_t kMaxJpegPixelsPerByte = 1024;
+
+bool jpegCanHold(size_t count, uint64_t pixels) {
+    return pixels <= kMaxJpegPixels && pixels <= uint64_t(count) * kMaxJpegPixelsPerByte;
+}
+
 void attachSource(JpegDecoder& decoder, const uint8_t* bytes, size_t count) {
     jpeg_source_mgr& source = decoder.source;
     source.next_input_byte = bytes;
@@ -251,7 +261,8 @@ void decodeJPG(const uint8_t* bytes, size_t count, bool sizeOnly, const std::u16
     jpeg_read_header(&decoder.info, TRUE);
     JDIMENSION width = decoder.info.image_width;
     JDIMENSION height = decoder.info.image_height;
-    if (width > JDIMENSION(maxImageSide) || height > JDIMENSION(maxImageSide)) {
+    if (width > JDIMENSION(maxImageSide) || height > JDIMENSION(maxImageSide) ||
+        !jpegCanHold(count, uint64_t(width) * height)) {
         jpeg_destroy_decompress(&decoder.info);
         damaged(method, name, format(u"size %ux%u out of range", width, height));
     }

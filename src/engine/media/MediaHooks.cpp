@@ -166,7 +166,7 @@ bool MediaHooks::isKeyHeld(int32_t scanCode) {
     return (qel->pQelInput->keyState[scanCode] & 0x80) != 0;
 }
 
-void MediaHooks::onWindowInput(const platform::WindowEvent& event, int32_t) {
+void MediaHooks::onWindowInput(const platform::WindowEvent& event, int64_t) {
     QelInput* input = qel ? qel->pQelInput : nullptr;
     if (!input) return;
     using Event = platform::WindowEvent;

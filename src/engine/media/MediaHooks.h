@@ -31,5 +31,5 @@ public:
     // Reads the input service's key array; false while there is none.
     bool isKeyHeld(int32_t scanCode) override;
     // Mouse, wheel, touch and character events go to the input service and its touch points.
-    void onWindowInput(const platform::WindowEvent& event, int32_t comingFrame) override;
+    void onWindowInput(const platform::WindowEvent& event, int64_t comingFrame) override;
 };

@@ -1,6 +1,7 @@
 // The graphics service's construction, settings, window styling and teardown.
 #include "engine/media/QelGraphics.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/foundation/EngineClasses.h"
@@ -193,7 +194,23 @@ void QelGraphics::readDesktop() {
     desktopMode = {mode.width, mode.height, 0, mode.format};
     if (videoModeWidth < 0) videoModeWidth = desktopMode.width;
     if (videoModeHeight < 0) videoModeHeight = desktopMode.height;
+    clampStoredVideoMode();
     if (!dxD3D->workArea(workArea)) workArea = {0, 0, desktopMode.width, desktopMode.height};
+}
+
+// A stored size below any usable window (a damaged or hand-edited file says 1x1) or beyond the desktop
+// would fail the device at every start; the corrected size goes back into the settings.
+void QelGraphics::clampStoredVideoMode() {
+    const int32_t width = std::clamp(videoModeWidth, kMinVideoModeWidth, std::max(desktopMode.width, kMinVideoModeWidth));
+    const int32_t height =
+        std::clamp(videoModeHeight, kMinVideoModeHeight, std::max(desktopMode.height, kMinVideoModeHeight));
+    if (width == videoModeWidth && height == videoModeHeight) return;
+    logMethod(kConstruct, format(u"Stored video mode %dx%d is out of range, using %dx%d.", videoModeWidth,
+                                 videoModeHeight, width, height));
+    videoModeWidth = width;
+    videoModeHeight = height;
+    settings().setInt(classInfo.getName(), u"videoModeWidth", width);
+    settings().setInt(classInfo.getName(), u"videoModeHeight", height);
 }
 
 void QelGraphics::createDevice() {

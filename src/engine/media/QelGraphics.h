@@ -126,6 +126,10 @@ public:
     // The render state last applied; drawing code changes its fields and applies it again.
     platform::GpuRenderState renderState;
 
+    // The smallest stored video mode used as it stands; smaller ones are raised to it.
+    static constexpr int32_t kMinVideoModeWidth = 320;
+    static constexpr int32_t kMinVideoModeHeight = 240;
+
     // Releases the device without a word (the fatal path, and destruction).
     void releaseDevice();
 
@@ -133,6 +137,7 @@ private:
     void readSettings();
     void collectVideoModes();
     void readDesktop();
+    void clampStoredVideoMode();
     void createDevice();
     void installDisplaySteps(bool install);
     bool findFormat(int32_t& format);

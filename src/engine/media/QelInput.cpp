@@ -288,7 +288,7 @@ void QelInput::onMouseButtonDown(int button) {
 
 void QelInput::onMouseButtonUp(int button) {
     if (button < 0 || button >= kMouseButtons) return;
-    const int32_t frame = qel ? qel->frameCounter : 0;
+    const int64_t frame = qel ? qel->frameCounter : 0;
     mouseButtonState[button] = mouseButtonDownFrame[button] == frame ? 2 : 0;
 }
 
@@ -322,6 +322,16 @@ bool QelInput::isAnyTouchPressed() const {
     return false;
 }
 
+bool QelInput::isAnyContactDown() const {
+    for (int32_t state : mouseButtonState)
+        if (state == 1) return true;
+    for (BasicLink* node = touchList.firstChild; node; node = node->next) {
+        const auto* touch = static_cast<const TouchPoint*>(node);
+        if (!node->dead && (touch->pressed || touch->held) && !touch->released) return true;
+    }
+    return false;
+}
+
 QelBase* QelInput::getTouchHandled() const {
     TouchPoint* first = getTouch(0);
     return first ? first->handledBy : nullptr;
@@ -331,7 +341,7 @@ void QelInput::setTouchHandled(QelBase* object) {
     if (TouchPoint* first = getTouch(0)) first->handledBy = object;
 }
 
-TouchPoint* QelInput::addTouch(int32_t tag, int32_t downFrame, const Vector3& windowPos) {
+TouchPoint* QelInput::addTouch(int32_t tag, int64_t downFrame, const Vector3& windowPos) {
     TouchPoint* touch = new TouchPoint();
     touch->tag = tag;
     touch->downFrame = downFrame;
@@ -345,7 +355,7 @@ void QelInput::clearTouches() {
 }
 
 void QelInput::simulateTap() {
-    const int32_t nextFrame = (qel ? qel->frameCounter : 0) + 1;
+    const int64_t nextFrame = (qel ? qel->frameCounter : 0) + 1;
     Vector3 window = virtualToWindow(currentVirtualScreen(), pointerPos);
     window.z = 0.0f;
     TouchPoint* touch = addTouch(-1, nextFrame, window);

@@ -77,6 +77,8 @@ public:
     bool isTouchPressed(int index) const;
     // True when any live touch point is pressed in this frame.
     bool isAnyTouchPressed() const;
+    // True while a mouse button or any live touch point is down (pressed this frame or held).
+    bool isAnyContactDown() const;
     // The object that claimed the first touch point; null when there is none.
     QelBase* getTouchHandled() const;
     // Lets an object claim the first touch point; nothing when the list is empty.
@@ -85,7 +87,7 @@ public:
     // click).
     void simulateTap();
     // Appends a new touch point to the list; it starts in state 0.
-    TouchPoint* addTouch(int32_t tag, int32_t downFrame, const Vector3& windowPos);
+    TouchPoint* addTouch(int32_t tag, int64_t downFrame, const Vector3& windowPos);
     // Destroys every touch point.
     void clearTouches();
 
@@ -115,7 +117,7 @@ public:
     std::array<uint8_t, kMouseButtons> mouseButtons{};
     std::array<uint8_t, kMouseButtons> mouseButtonsPrev{};
     std::array<int32_t, kMouseButtons> mouseButtonState{};  // 0 up, 1 down, 2 went down and up before the update
-    std::array<int32_t, kMouseButtons> mouseButtonDownFrame{-1, -1, -1, -1};
+    std::array<int64_t, kMouseButtons> mouseButtonDownFrame{-1, -1, -1, -1};
     int32_t mouseWindowX = 0;
     int32_t mouseWindowY = 0;
     int32_t wheelTotal = 0;

@@ -15,6 +15,7 @@
 #include "engine/media/Context.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/PointerTracker.h"
+#include "engine/media/QelInput.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
 #include "engine/media/VirtualSize.h"
@@ -23,11 +24,20 @@ ClassInfo& Renderable::classInfo = engineClass(EngineClass::Renderable);
 
 namespace {
 
-// The router keeps only the receiver of pointer events: it is the hovered object, and no object counts as
-// pressed.
+// The screen that holds the object, or null when it is in none.
+Context* screenAbove(QelBase* object) {
+    for (QelBase* o = object; o; o = o->parentObject())
+        if (o->getClass()->isKindOf(engineClass(EngineClass::Context))) return static_cast<Context*>(o);
+    return nullptr;
+}
+
+// The router's receiver of pointer events is the hovered object; while a button or contact is held down,
+// the object under the pointer counts as pressed.
 void routerObjects(QelBase*& pressed, QelBase*& hovered) {
-    pressed = nullptr;
-    hovered = qel && qel->pPointerTracker ? qel->pPointerTracker->hovered.target : nullptr;
+    const PointerTracker* router = qel ? qel->pPointerTracker : nullptr;
+    const bool down = qel && qel->pQelInput && qel->pQelInput->isAnyContactDown();
+    pressed = router && down ? router->underPointer.target : nullptr;
+    hovered = router ? router->hovered.target : nullptr;
 }
 
 // The skin member as an object-pointer property: the base class reads and writes a plain object pointer,
@@ -296,8 +306,9 @@ Vector3 Renderable::world2local(const Vector3& point) {
 
 bool Renderable::isUnderPointer() {
     if (bSkipVisibility || !bHasInvXform) return false;
-    Context* context = static_cast<Context*>(findContext());
-    return isPointInside(context->pointerPosition);
+    // An object outside any screen has no pointer to be under (findContext would end the program).
+    Context* context = screenAbove(this);
+    return context && isPointInside(context->pointerPosition);
 }
 
 void Renderable::setScale(float s) {

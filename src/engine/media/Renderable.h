@@ -89,7 +89,7 @@ public:
     Vector3 scale{1, 1, 1};
     Vector3 scale2{1, 1, 1};
     int32_t scaleMode = 0;
-    int32_t lastUpdateFrame = -1;
+    int64_t lastUpdateFrame = -1;
 
 private:
     int32_t debugMarkings();

@@ -4,7 +4,9 @@
 
 #include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/Logger.h"
 #include "engine/foundation/Qel.h"
+#include "engine/foundation/TextUtils.h"
 #include "engine/foundation/TimeKeeper.h"
 #include "engine/media/ChannelAttributes.h"
 #include "engine/media/Sound.h"
@@ -28,6 +30,12 @@ SoundChannel::SoundChannel(Sound* sound) : pSound(sound) {
     platform::AudioSystem* audio = engineAudioSystem();
     // With the sample's voices all busy, the layer hands over the one that started first when this one starts.
     if (audio && pSound->pSample) channel = audio->newVoice(pSound->pSample);
+    // Every slot holds a voice of another sample: this channel stays silent. Said once, not on every play.
+    static bool bNoVoiceLogged = false;
+    if (audio && pSound->pSample && !channel && !bNoVoiceLogged) {
+        bNoVoiceLogged = true;
+        logMethod("SoundChannel::SoundChannel", format(u"No free voice for '%s'.", pSound->fileName));
+    }
 }
 
 SoundChannel::~SoundChannel() {

@@ -95,6 +95,18 @@ bool SkinTable::parse(const ByteBuffer& bytes) {
     return true;
 }
 
+bool SkinTable::isUsable() const {
+    auto within = [](int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; };
+    if (!within(width, 1, kMaxSide) || !within(height, 1, kMaxSide)) return false;
+    for (const SkinTableEntry& e : skins) {
+        if (!within(e.left, 0, width) || !within(e.top, 0, height)) return false;
+        if (!within(e.width, 0, int64_t{width} - e.left) || !within(e.height, 0, int64_t{height} - e.top)) return false;
+        if (!within(e.originAdjustX, -kMaxSide, kMaxSide) || !within(e.originAdjustY, -kMaxSide, kMaxSide))
+            return false;
+    }
+    return true;
+}
+
 ByteBuffer SkinTable::toBytes() const {
     ByteBuffer bytes;
     appendInt(bytes, 1);
@@ -214,7 +226,8 @@ SkinTable Texture::loadSource() {
     SkinTable table;
     if (files.bUseWad && !files.bForceDisk) {
         MemoryFile record(0, fileName + u".preload");
-        if (!table.parse(record.buffer))
+        // Everything is sized from these numbers: they are checked once, here and against the picture.
+        if (!table.parse(record.buffer) || !table.isUsable())
             QEL_FATAL("Texture::loadSource", format(u"The skin table of '%s' is damaged.", fileName));
         return table;
     }
@@ -266,6 +279,8 @@ void Texture::upload() {
             ForceDisk disk(forceDiskAtLoad);
             decoded = std::make_unique<MemoryImageFile>(0, fileName);
         }
+        if (decoded->width != skinTable.width || decoded->height != skinTable.height)
+            QEL_FATAL("Texture::upload", format(u"The skin table of '%s' is damaged.", fileName));
         if (graphics().backBufferBits <= 16 && !(flags & kNeverDither)) {
             if (qel->ditherDepth == 15) decoded->ditherDiffusion15bpp();
             if (qel->ditherDepth == 12) decoded->ditherDiffusion12bpp();

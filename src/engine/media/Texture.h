@@ -41,6 +41,10 @@ struct SkinTable {
     // Parses a ".preload" record (little-endian: 1, width, height, alpha byte, 3 unused, count N, then N
     // entries of six 32-bit integers); false when the record is too short for its header or its N entries.
     bool parse(const ByteBuffer& bytes);
+    // Whether the numbers are usable: a size of 1 to kMaxSide on each side, and every entry inside it with
+    // origin adjustments no larger than that.
+    bool isUsable() const;
+    static constexpr int32_t kMaxSide = 8192;
     // The record's bytes, as parse reads them.
     ByteBuffer toBytes() const;
 };
@@ -110,7 +114,7 @@ public:
     bool hasAlpha = true;
     QelBase* tileGroup = nullptr;  // a child: parent of the tile textures of an oversize picture
     std::u16string name;           // set for tile textures: "<file>@(<x>,<y>)"
-    int32_t lastUsedFrame = 0;
+    int64_t lastUsedFrame = 0;
     int32_t realWidth = 0;
     int32_t realHeight = 0;
     int32_t scaleFactor = 1;

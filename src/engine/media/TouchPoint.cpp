@@ -11,7 +11,7 @@ void TouchPoint::tick(double time, double dt) {
     stepState(qel ? qel->frameCounter : 0);
 }
 
-void TouchPoint::stepState(int32_t frame) {
+void TouchPoint::stepState(int64_t frame) {
     switch (state) {
         case NEW:
             if (reached(downFrame, frame)) gotoState(PRESSED, 0.0);

@@ -33,8 +33,8 @@ public:
     QelBase* handledBy = nullptr;
     int32_t usage = 0;
     int32_t tag = -1;  // the contact's id: a finger's small id, 0 the mouse, -1 a simulated tap or ended
-    int32_t downFrame = -1;
-    int32_t upFrame = -1;
+    int64_t downFrame = -1;
+    int64_t upFrame = -1;
     bool pressed = false;
     bool released = false;
     bool held = false;
@@ -42,6 +42,6 @@ public:
 
 private:
     // True when the frame is set and has been reached.
-    static bool reached(int32_t frame, int32_t now) { return frame >= 0 && frame <= now; }
-    void stepState(int32_t frame);
+    static bool reached(int64_t frame, int64_t now) { return frame >= 0 && frame <= now; }
+    void stepState(int64_t frame);
 };

@@ -11,7 +11,7 @@ QelInput* inputService() {
 }
 
 // The frame whose input update first sees an event arriving now.
-int32_t nextFrame() {
+int64_t nextFrame() {
     return qel->frameCounter + 1;
 }
 

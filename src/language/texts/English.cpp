@@ -305,7 +305,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
     {TextId::ENUMDETAIL1, u"High"},
     {TextId::ADVANCEDOPTIONS, u"Advanced..."},
     {TextId::VIDEOMODE, u"Screen size"},
-    {TextId::VIDEOMODEHINT, u"The resolution the game uses"},
+    {TextId::VIDEOMODEHINT, u"The screen size the game uses"},
     {TextId::FULLSCREEN, u"Full screen"},
     {TextId::FULLSCREENHINT, u"Play on the whole screen instead of in a window"},
     {TextId::LETTERBOX, u"Letterbox"},
@@ -466,7 +466,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
     {TextId::CREDITS18B, u"libjpeg (IJG licence)"},
     {TextId::CREDITS19B, u"libcurl (curl licence)"},
     {TextId::CREDITS20B, u"Thanks to everyone who"},
-    {TextId::CREDITS21B, u"writes and shares them."},
+    {TextId::CREDITS21B, u"writes and shares these tools."},
     {TextId::CREDITS22B, u"* * *"},
     {TextId::CREDITS23B, u"Level testing"},
     {TextId::CREDITS24B, u"Everyone who tried out"},
@@ -541,7 +541,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
     {TextId::BONUSCOLORBOMB, u"Colour bomb!"},
     {TextId::BONUSFIREBALL, u"Fireballs!"},
     {TextId::BONUSREVERSE, u"Reverse!"},
-    {TextId::BONUSSLOW, u"Slow down!"},
+    {TextId::BONUSSLOW, u"Slower trains!"},
     {TextId::BONUSSTOP, u"Stop!"},
     {TextId::BONUSWILDCARD, u"Wildcards!"},
     {TextId::EXTRALIFE, u"Extra life!"},
@@ -602,7 +602,8 @@ constexpr TextTableEntry kEnglishTexts[] = {
      u"When a full wagon leaves, the train|"
      u"splits and the parts roll together again.|"
      u"~|"
-     u"If the wagons that meet have one colour,|"
+     u"If the wagons that meet|"
+     u"want the same colour,|"
      u"they fill up by themselves:|"
      u"a chain reaction! It earns you stars."},
     {TextId::TIPBONUSSLOWTITLE, u"Slow bonus"},

@@ -278,7 +278,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::ENTERYOURNAME, u"Veuillez saisir votre nom"},
     {TextId::HELLO, u"Bonjour, %s\u00A0!"},
     {TextId::ADDPLAYER, u"Nouveau joueur"},
-    {TextId::DELETEPLAYER, u"Supprimer joueur"},
+    {TextId::DELETEPLAYER, u"Supprimer le joueur"},
 
     // Main menu
     {TextId::STARTGAME, u"Commencer"},
@@ -290,7 +290,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
 
     // Options pages
     {TextId::GAMEPLAY, u"Jeu"},
-    {TextId::ALLOWCHEATS, u"Codes de triche"},
+    {TextId::ALLOWCHEATS, u"Autoriser la triche"},
     {TextId::ALLOWCHEATSHINT, u"Active les codes de triche du jeu"},
     {TextId::TUTORIAL, u"Aide en jeu"},
     {TextId::TUTORIALHINT, u"L'ours explique les nouveautés au fil du jeu"},
@@ -311,7 +311,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::LETTERBOX, u"Bandes noires"},
     {TextId::LETTERBOXHINT, u"Garde les proportions sur écran large, avec des bandes latérales"},
     {TextId::VSYNC, u"Synchro verticale"},
-    {TextId::VSYNCHINT, u"Attend l'écran pour éviter les déchirures d'image"},
+    {TextId::VSYNCHINT, u"Attend le rafraîchissement de l'écran pour éviter les déchirures"},
     {TextId::MAXIMUMFPS, u"Images/s maximum"},
     {TextId::MAXIMUMFPSHINT, u"Le nombre maximal d'images par seconde du jeu"},
     {TextId::BILINEARFILTER, u"Lissage"},
@@ -352,7 +352,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::NETTESTINTRO3, u"et attend la réponse du serveur."},
     {TextId::NETTESTINTRO4, u"Cliquez sur Suivant pour tester."},
     {TextId::RUNTESTONDESKTOP, u"Tester dans une fenêtre"},
-    {TextId::RUNTESTONDESKTOPHINT, u"Quitte le plein écran pour répondre à un pare-feu"},
+    {TextId::RUNTESTONDESKTOPHINT, u"Quitte le plein écran pour répondre à la question du pare-feu"},
     {TextId::NETTESTSUCCESS, u"Le serveur a répondu. Votre connexion marche\u00A0!"},
     {TextId::NETTESTFAIL1, u"Le test a échoué. Vous pouvez passer à la page suivante."},
     {TextId::NETCONFIGTITLE, u"Scores en ligne"},
@@ -414,7 +414,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::INTRO11, u"Bien au-delà des Monts Gris..."},
     {TextId::INTRO21, u"...se trouve Pomaria, la ville aux mille lampes."},
     {TextId::INTRO22, u"Chaque jour, ses habitants attendent les trains"},
-    {TextId::INTRO23, u"qui apportent fruits, charbon et biens colorés"},
+    {TextId::INTRO23, u"qui livrent fruits, charbon et marchandises colorées"},
     {TextId::INTRO24, u"depuis les petites gares de la vallée."},
     {TextId::INTRO31, u"Mais chaque ligne finit dans un long tunnel noir,"},
     {TextId::INTRO32, u"où seul un train bien rempli peut entrer."},
@@ -572,8 +572,9 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::TIP6,
      u"Quand deux parties d'un train se rejoignent|"
      u"et que les wagons en contact concordent,|"
-     u"ils disparaissent ensemble\u00A0: réaction en chaîne\u00A0!"},
-    {TextId::TIP7, u"Les réactions en chaîne rapportent des|étoiles. Cent étoiles vous donnent|une vie en plus."},
+     u"ils disparaissent ensemble\u00A0:|"
+     u"réaction en chaîne\u00A0!"},
+    {TextId::TIP7, u"Les réactions en chaîne|rapportent des étoiles.|Avec cent étoiles,|vous gagnez une vie en plus."},
     {TextId::TIP8,
      u"Des couleurs difficiles à distinguer\u00A0?|Activez «\u00A0Symboles de couleur\u00A0»|dans les options de jeu."},
     {TextId::TIP9,
@@ -594,15 +595,17 @@ constexpr TextTableEntry kFrenchTexts[] = {
     // Help pages: "~" alone on a line marks the picture; code point 1, the bullet icon, starts an instruction line
     {TextId::TIPHOWTOPLAYTITLE, u"Comment jouer"},
     {TextId::TIPHOWTOPLAY,
-     u"Remplissez chaque wagon d'objets de sa couleur|"
-     u"avant que le train n'atteigne le tunnel\u00A0!|"
+     u"Remplissez chaque wagon d'objets|"
+     u"de sa couleur avant que le train|"
+     u"n'atteigne le tunnel\u00A0!|"
      u"~|"
      u"\u0001 Visez avec le pointeur de la souris|"
      u"\u0001 Clic gauche pour lancer l'objet chargé|"
      u"\u0001 Clic droit pour reprendre un mauvais objet"},
     {TextId::TIPHOWTOPLAYTOUCH,
-     u"Remplissez chaque wagon d'objets de sa couleur|"
-     u"avant que le train n'atteigne le tunnel\u00A0!|"
+     u"Remplissez chaque wagon d'objets|"
+     u"de sa couleur avant que le train|"
+     u"n'atteigne le tunnel\u00A0!|"
      u"~|"
      u"\u0001 Touchez l'endroit où l'objet doit aller|"
      u"\u0001 Le lanceur l'y envoie|"
@@ -612,17 +615,19 @@ constexpr TextTableEntry kFrenchTexts[] = {
      u"Quand un wagon plein s'en va, le train|"
      u"se coupe et les morceaux se rejoignent.|"
      u"~|"
-     u"Si les wagons qui se touchent ont la même|"
-     u"couleur, ils se remplissent tout seuls\u00A0:|"
-     u"réaction en chaîne\u00A0! Elle rapporte des étoiles."},
+     u"Si les wagons qui se touchent|"
+     u"veulent la même couleur,|"
+     u"ils se remplissent tout seuls\u00A0:|"
+     u"une réaction en chaîne\u00A0!|"
+     u"Elle rapporte des étoiles."},
     {TextId::TIPBONUSSLOWTITLE, u"Bonus ralenti"},
     {TextId::TIPBONUSSLOW,
      u"Des bonus apparaissent parfois|"
      u"dans les cases vides.|"
      u"~|"
-     u"Attrapez celui-ci avec la pince, ou remplissez|"
-     u"sa case, et tous les trains ralentissent|"
-     u"pendant huit secondes."},
+     u"Attrapez celui-ci avec la pince,|"
+     u"ou remplissez sa case, et tous les trains|"
+     u"ralentissent pendant huit secondes."},
     {TextId::TIPBONUSSTOPTITLE, u"Bonus stop"},
     {TextId::TIPBONUSSTOP,
      u"~|"
@@ -665,7 +670,8 @@ constexpr TextTableEntry kFrenchTexts[] = {
      u"de cette couleur se remplissent d'un coup\u00A0!"},
     {TextId::TIPDOUBLECARRIAGETITLE, u"Wagons doubles"},
     {TextId::TIPDOUBLECARRIAGE,
-     u"Désormais, certains wagons portent deux objets.|"
+     u"Désormais, certains wagons|"
+     u"portent deux objets.|"
      u"~|"
      u"Un wagon ne compte comme plein|"
      u"que si ses deux cases sont remplies.|"},

@@ -355,9 +355,9 @@ constexpr TextTableEntry kGermanTexts[] = {
     {TextId::RUNTESTONDESKTOPHINT, u"Verlässt das Vollbild für eine Frage der Firewall"},
     {TextId::NETTESTSUCCESS, u"Der Server antwortet. Deine Verbindung steht!"},
     {TextId::NETTESTFAIL1, u"Der Test ist fehlgeschlagen. Du kannst trotzdem weiter."},
-    {TextId::NETCONFIGTITLE, u"Online-Punkte"},
+    {TextId::NETCONFIGTITLE, u"Online-Bestenliste"},
     {TextId::AUTHORIZATIONCODE, u"Freischaltcode"},
-    {TextId::AUTHORIZATIONCODEHINT, u"Dein persönlicher Code für die Online-Punkte"},
+    {TextId::AUTHORIZATIONCODEHINT, u"Dein persönlicher Code für die Online-Bestenliste"},
     {TextId::SELECTYOURCOUNTRY, u"Dein Land"},
     {TextId::SELECTYOURCOUNTRYHINT, u"Wähle das Land, aus dem du spielst"},
     {TextId::CHECKCONNECTION, u"Bitte prüfe, ob dein Computer online ist."},
@@ -366,7 +366,7 @@ constexpr TextTableEntry kGermanTexts[] = {
     {TextId::HIGHSCOREOPTIONSDOTS, u"Punkteoptionen..."},
     {TextId::HIGHSCOREOPTIONS, u"Punkteoptionen"},
     {TextId::UPLOADSCORES, u"Punkte senden"},
-    {TextId::UPLOADSCORESHINT, u"Schickt deine besten Punkte an die Weltrangliste"},
+    {TextId::UPLOADSCORESHINT, u"Schickt deine besten Punktestände an die Weltrangliste"},
     {TextId::UPLOADTEXT1, u"Deine besten Punktestände werden jetzt"},
     {TextId::UPLOADTEXT2, u"an die Weltrangliste geschickt."},
     {TextId::UPLOADTEXT3, u"Klicke auf Weiter zum Senden."},
@@ -394,7 +394,7 @@ constexpr TextTableEntry kGermanTexts[] = {
     {TextId::ERRORREPORTPLEASEWAIT, u"Bitte warten..."},
 
     // Connection and network-game messages
-    {TextId::ERRORSERVERISFULL, u"Der Server ist voll. Bitte versuche es später."},
+    {TextId::ERRORSERVERISFULL, u"Der Server ist voll. Bitte versuche es später noch einmal."},
     {TextId::ERRORINCOMPATIBLEGAME, u"Dieses Spiel passt nicht zu deinem."},
     {TextId::ERRORMINVERSIONCLIENT, u"Du brauchst mindestens Version %s des Spiels (du hast %.2lf)."},
     {TextId::ERRORMINVERSIONSERVER, u"Der Server braucht mindestens Version %s des Spiels (er hat %.2lf)."},
@@ -517,12 +517,12 @@ constexpr TextTableEntry kGermanTexts[] = {
     {TextId::RESTARTCONFIRM, u"Dein laufendes Spiel geht verloren."},
     {TextId::NEWWORLD, u"Neuer Bahnhof!"},
     {TextId::NEWWORLDTEXT,
-     u"Dein Zug hat erreicht:|"
+     u"Dein Zug ist angekommen in:|"
      u"%s|"
      u"|"
-     u"Verlierst du das Spiel,|"
-     u"kannst du hier neu starten,|"
-     u"indem du den Bahnhof anklickst."},
+     u"Verlierst du das Spiel, kannst du|"
+     u"an diesem Bahnhof neu starten,|"
+     u"indem du ihn anklickst."},
 
     // Level in play
     {TextId::SHOWHELPMESSAGES, u"Hilfetexte zeigen"},
@@ -602,22 +602,23 @@ constexpr TextTableEntry kGermanTexts[] = {
      u"~|"
      u"\u0001 Tippe dorthin, wo das Stück hin soll|"
      u"\u0001 Der Werfer wirft es dorthin|"
-     u"\u0001 Tippe ein falsches Stück an, um es zurückzuholen"},
+     u"\u0001 Tippe falsche Stücke an, sie kommen zurück"},
     {TextId::TIPCHAINREACTIONTITLE, u"Kettenreaktion"},
     {TextId::TIPCHAINREACTION,
      u"Fährt ein voller Wagen ab, teilt sich der|"
      u"Zug, und die Teile rollen wieder zusammen.|"
      u"~|"
-     u"Haben die Wagen, die sich treffen, eine Farbe,|"
-     u"füllen sie sich von selbst:|"
-     u"eine Kettenreaktion! Sie bringt dir Sterne."},
+     u"Wollen die Wagen, die sich treffen,|"
+     u"dieselbe Farbe, füllen sie sich|"
+     u"von selbst: eine Kettenreaktion!|"
+     u"Sie bringt dir Sterne."},
     {TextId::TIPBONUSSLOWTITLE, u"Zeitlupen-Bonus"},
     {TextId::TIPBONUSSLOW,
      u"Auf leeren Plätzen erscheinen manchmal Boni.|"
      u"~|"
-     u"Schnapp dir diesen mit dem Greifer oder fülle|"
-     u"seinen Platz, und alle Züge werden|"
-     u"acht Sekunden lang langsamer."},
+     u"Schnapp dir diesen mit dem Greifer|"
+     u"oder fülle seinen Platz, und alle Züge|"
+     u"werden acht Sekunden lang langsamer."},
     {TextId::TIPBONUSSTOPTITLE, u"Stopp-Bonus"},
     {TextId::TIPBONUSSTOP,
      u"~|"
@@ -720,7 +721,7 @@ constexpr TextTableEntry kGermanTexts[] = {
      u"~|"
      u"\u0001 Tippe einen Platz an, um zu zielen|"
      u"\u0001 Das Stück fliegt dorthin, wo du tippst|"
-     u"\u0001 Tippe falsche Stücke an, um sie zurückzuholen"},
+     u"\u0001 Tippe falsche Stücke an, sie kommen zurück"},
     {TextId::IOS_TIPLAUNCHERSPOTS,
      u"Dieses Level hat mehr als eine|"
      u"Position für deinen Werfer.|"

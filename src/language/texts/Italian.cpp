@@ -314,7 +314,7 @@ constexpr TextTableEntry kItalianTexts[] = {
     {TextId::VSYNCHINT, u"Attende il refresh dello schermo per evitare strappi"},
     {TextId::MAXIMUMFPS, u"Limite fotogrammi"},
     {TextId::MAXIMUMFPSHINT, u"Il massimo di fotogrammi al secondo disegnati"},
-    {TextId::BILINEARFILTER, u"Scala morbida"},
+    {TextId::BILINEARFILTER, u"Ingrandimento morbido"},
     {TextId::BILINEARFILTERHINT, u"Ammorbidisce la grafica quando viene ingrandita"},
     {TextId::SHOWFPS, u"Mostra fotogrammi"},
     {TextId::SHOWFPSHINT, u"Mostra i fotogrammi al secondo in un angolo"},
@@ -345,7 +345,7 @@ constexpr TextTableEntry kItalianTexts[] = {
     {TextId::CHANGELANGUAGETEXT, u"Il gioco ripartirà nella lingua che scegli."},
 
     // Network test and configuration
-    {TextId::NETWORKWIZARD, u"Rete"},
+    {TextId::NETWORKWIZARD, u"Imposta rete"},
     {TextId::NETWORKWIZARDDOTS, u"Imposta rete..."},
     {TextId::NETTESTINTRO1, u"Verifichiamo se Rimo raggiunge il server dei punteggi."},
     {TextId::NETTESTINTRO2, u"Il test invia un breve messaggio via internet"},
@@ -439,12 +439,12 @@ constexpr TextTableEntry kItalianTexts[] = {
 
     // Title, rights line and credits
     {TextId::RIMO, u"Rimo"},
-    {TextId::COPYRIGHT, u"© Il team di Rimo. Diritti riservati."},
+    {TextId::COPYRIGHT, u"© Il team di Rimo. Tutti i diritti riservati."},
     {TextId::CREDITS, u"Crediti"},
     {TextId::CREDITS1A, u"Progettazione"},
     {TextId::CREDITS1B, u"Il team di Rimo"},
     {TextId::CREDITS2A, u"Programmazione"},
-    {TextId::CREDITS2B, u"Il gruppo motore di Rimo"},
+    {TextId::CREDITS2B, u"La squadra del motore di Rimo"},
     {TextId::CREDITS3A, u"Grafica"},
     {TextId::CREDITS3B, u"Il reparto grafico di Rimo"},
     {TextId::CREDITS4A, u"Musica e suoni"},
@@ -587,15 +587,17 @@ constexpr TextTableEntry kItalianTexts[] = {
     // Help pages: "~" alone on a line marks the picture; code point 1, the bullet icon, starts an instruction line
     {TextId::TIPHOWTOPLAYTITLE, u"Come si gioca"},
     {TextId::TIPHOWTOPLAY,
-     u"Riempi ogni vagone con oggetti del suo colore|"
-     u"prima che il treno arrivi alla galleria!|"
+     u"Riempi ogni vagone con oggetti|"
+     u"del suo colore prima che il treno|"
+     u"arrivi alla galleria!|"
      u"~|"
      u"\u0001 Mira con il puntatore del mouse|"
      u"\u0001 Clic sinistro: lanci l'oggetto carico|"
      u"\u0001 Clic destro: riprendi un oggetto sbagliato"},
     {TextId::TIPHOWTOPLAYTOUCH,
-     u"Riempi ogni vagone con oggetti del suo colore|"
-     u"prima che il treno arrivi alla galleria!|"
+     u"Riempi ogni vagone con oggetti|"
+     u"del suo colore prima che il treno|"
+     u"arrivi alla galleria!|"
      u"~|"
      u"\u0001 Tocca dove deve andare l'oggetto|"
      u"\u0001 Il lanciatore lo lancia lì|"
@@ -605,9 +607,10 @@ constexpr TextTableEntry kItalianTexts[] = {
      u"Quando un vagone pieno se ne va, il treno|"
      u"si divide e le parti si riavvicinano.|"
      u"~|"
-     u"Se i vagoni che si toccano hanno un colore,|"
+     u"Se i vagoni che si toccano|"
+     u"vogliono lo stesso colore,|"
      u"si riempiono da soli:|"
-     u"una reazione a catena! Ti fa avere stelle."},
+     u"una reazione a catena che ti dà stelle!"},
     {TextId::TIPBONUSSLOWTITLE, u"Bonus rallenta"},
     {TextId::TIPBONUSSLOW,
      u"A volte nei posti vuoti compaiono dei bonus.|"
@@ -636,8 +639,8 @@ constexpr TextTableEntry kItalianTexts[] = {
      u"Un jolly va bene in un posto di ogni colore."},
     {TextId::TIPBONUSSPEEDSHOTTITLE, u"Bonus tiro rapido"},
     {TextId::TIPBONUSSPEEDSHOT,
-     u"Il bonus tiro rapido fa lanciare|"
-     u"il tuo lanciatore molto più veloce|"
+     u"Con il bonus tiro rapido|"
+     u"il tuo lanciatore tira molto più in fretta|"
      u"per venti secondi.|"
      u"~|"
      u"È il momento di riempire i vagoni in fretta!"},
@@ -657,7 +660,8 @@ constexpr TextTableEntry kItalianTexts[] = {
      u"di quel colore si riempie subito!"},
     {TextId::TIPDOUBLECARRIAGETITLE, u"Vagoni doppi"},
     {TextId::TIPDOUBLECARRIAGE,
-     u"D'ora in poi alcuni vagoni portano due oggetti.|"
+     u"D'ora in poi alcuni vagoni|"
+     u"portano due oggetti.|"
      u"~|"
      u"Un vagone conta come pieno solo|"
      u"quando entrambi i suoi posti sono occupati.|"},
@@ -712,8 +716,9 @@ constexpr TextTableEntry kItalianTexts[] = {
     {TextId::IOS_TUTORIALTOUCH, u"Tocca qui!"},
     {TextId::IOS_TIP17, u"Tocca una delle altre postazioni|per spostarci il lanciatore."},
     {TextId::IOS_TIPHOWTOPLAYTOUCH,
-     u"Carica ogni vagone con oggetti del suo colore|"
-     u"prima che il treno arrivi alla galleria!|"
+     u"Carica ogni vagone con oggetti|"
+     u"del suo colore prima che il treno|"
+     u"arrivi alla galleria!|"
      u"~|"
      u"\u0001 Tocca un posto per mirarci|"
      u"\u0001 L'oggetto carico vola dove hai toccato|"

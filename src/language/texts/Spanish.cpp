@@ -363,12 +363,12 @@ constexpr TextTableEntry kSpanishTexts[] = {
     {TextId::CHECKCONNECTION, u"Comprueba que tu ordenador está conectado."},
 
     // High scores
-    {TextId::HIGHSCOREOPTIONSDOTS, u"Opciones..."},
+    {TextId::HIGHSCOREOPTIONSDOTS, u"Opciones de récords..."},
     {TextId::HIGHSCOREOPTIONS, u"Opciones de récords"},
     {TextId::UPLOADSCORES, u"Enviar récords"},
-    {TextId::UPLOADSCORESHINT, u"Envía tus mejores puntuaciones a la tabla mundial"},
+    {TextId::UPLOADSCORESHINT, u"Envía tus mejores récords a la tabla mundial"},
     {TextId::UPLOADTEXT1, u"Tus récords están a punto de enviarse"},
-    {TextId::UPLOADTEXT2, u"a la tabla mundial de puntuaciones."},
+    {TextId::UPLOADTEXT2, u"a la tabla mundial de récords."},
     {TextId::UPLOADTEXT3, u"Pulsa Siguiente para enviarlos."},
     {TextId::FAILEDWITHCODE, u"Error con código de estado: %d"},
     {TextId::WORLDWIDESCORES, u"Récords mundiales"},
@@ -385,7 +385,7 @@ constexpr TextTableEntry kSpanishTexts[] = {
 
     // Error report
     {TextId::ERRORREPORTTITLE, u"Algo ha fallado"},
-    {TextId::ERRORREPORTINTRO1, u"¡Perdón! Rimo se detuvo por un error la última vez."},
+    {TextId::ERRORREPORTINTRO1, u"¡Lo sentimos! La última vez Rimo se cerró por un error."},
     {TextId::ERRORREPORTINTRO2, u"Puedes enviarnos un informe para que lo arreglemos."},
     {TextId::ERRORREPORTINTRO3, u"Contiene detalles técnicos sobre el error."},
     {TextId::ERRORREPORTWIZARD1, u"Para enviar el informe, primero configura la red."},
@@ -402,7 +402,7 @@ constexpr TextTableEntry kSpanishTexts[] = {
     {TextId::DISCONNECTEDFROM, u"Desconectado de %s"},
     {TextId::QUITDISCONNECTED, u"Se perdió la conexión."},
     {TextId::QUITUSERQUIT, u"Un jugador terminó la partida."},
-    {TextId::QUITGAMEOVER, u"Fin de partida."},
+    {TextId::QUITGAMEOVER, u"Fin de la partida."},
     {TextId::QUITPLAYBACKFINISHED, u"La repetición ha terminado."},
     {TextId::QUITEMERGENCY, u"El juego tuvo que detenerse de repente."},
     {TextId::QUITUNKNOWN, u"La partida terminó por causa desconocida."},
@@ -506,7 +506,7 @@ constexpr TextTableEntry kSpanishTexts[] = {
     {TextId::WORLD10, u"Paso Pico Helado"},
     {TextId::WORLD11, u"Fundiciones Ceniza"},
     {TextId::WORLD12, u"Garganta del Eco"},
-    {TextId::WORLD13, u"Túnel del Monte Gris"},
+    {TextId::WORLD13, u"Túnel de las Montañas Grises"},
     {TextId::WORLD14, u"Pomaria"},
 
     // World map
@@ -526,7 +526,7 @@ constexpr TextTableEntry kSpanishTexts[] = {
 
     // Level in play
     {TextId::SHOWHELPMESSAGES, u"Mostrar ayudas"},
-    {TextId::GAMEOVER, u"Fin del juego"},
+    {TextId::GAMEOVER, u"Fin de la partida"},
     {TextId::TRAINMISSED, u"¡Se escapó el tren!"},
     {TextId::LEVELCOMPLETE, u"¡Nivel superado!"},
     {TextId::CLICKTOCONTINUE, u"haz clic para continuar"},
@@ -606,7 +606,8 @@ constexpr TextTableEntry kSpanishTexts[] = {
      u"Cuando sale un vagón lleno, el tren|"
      u"se parte y las partes vuelven a juntarse.|"
      u"~|"
-     u"Si los vagones que se tocan son del mismo color,|"
+     u"Si los vagones que se tocan|"
+     u"piden el mismo color,|"
      u"se llenan solos:|"
      u"¡una reacción en cadena! Te da estrellas."},
     {TextId::TIPBONUSSLOWTITLE, u"Bonus lento"},
@@ -628,13 +629,15 @@ constexpr TextTableEntry kSpanishTexts[] = {
      u"todos los trenes durante cinco segundos,|"
      u"lejos del túnel.|"
      u"~|"
-     u"¡Muy útil cuando un tren se acerca demasiado!"},
+     u"¡Muy útil cuando un tren|"
+     u"se acerca demasiado!"},
     {TextId::TIPBONUSWILDCARDTITLE, u"Bonus comodín"},
     {TextId::TIPBONUSWILDCARD,
      u"Recoge este bonus y tus próximos|"
      u"cuatro objetos serán comodines.|"
      u"~|"
-     u"Un comodín vale para un hueco de cualquier color."},
+     u"Un comodín vale para un hueco|"
+     u"de cualquier color."},
     {TextId::TIPBONUSSPEEDSHOTTITLE, u"Bonus tiro rápido"},
     {TextId::TIPBONUSSPEEDSHOT,
      u"El bonus tiro rápido hace que tu|"
@@ -644,7 +647,8 @@ constexpr TextTableEntry kSpanishTexts[] = {
      u"¡Es el momento de llenar esos vagones!"},
     {TextId::TIPBONUSFIREBALLTITLE, u"Bonus bola de fuego"},
     {TextId::TIPBONUSFIREBALL,
-     u"Recoge este bonus y tendrás cuatro bolas de fuego.|"
+     u"Recoge este bonus y tendrás|"
+     u"cuatro bolas de fuego.|"
      u"~|"
      u"Una bola de fuego vuela en línea recta|"
      u"y llena cada hueco erróneo o vacío|"
@@ -658,7 +662,8 @@ constexpr TextTableEntry kSpanishTexts[] = {
      u"de ese color se llena al instante!"},
     {TextId::TIPDOUBLECARRIAGETITLE, u"Vagones dobles"},
     {TextId::TIPDOUBLECARRIAGE,
-     u"Desde ahora algunos vagones llevan dos objetos.|"
+     u"Desde ahora algunos vagones|"
+     u"llevan dos objetos.|"
      u"~|"
      u"Un vagón solo cuenta como lleno|"
      u"cuando sus dos huecos están ocupados.|"},

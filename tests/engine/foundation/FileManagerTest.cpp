@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -257,6 +258,32 @@ TEST_F(UserFileTest, RoundTripsOnlyWithSameNameSaltAndSize) {
         EXPECT_EQ(destination, std::string(c.size, '#')) << "destination must stay untouched";
     }
     EXPECT_TRUE(FileManager::loadUserFile(nullptr, 0, folder, u"absent.pro", u"1.47"));
+}
+
+TEST_F(UserFileTest, ARejectedFileIsMovedAsideBeforeASaveCanReplaceIt) {
+    FileManager::saveUserFile(record.data(), uint32_t(record.size()), folder, u"player.pro", u"1.47");
+    const auto intact = readFileBytes(dir.file("player.pro"));
+    testsupport::writeFileBytes(dir.file("player.pro.damaged"), {1, 2, 3});  // from an earlier start
+    auto damaged = intact;
+    damaged.back() ^= 0x55;
+    testsupport::writeFileBytes(dir.file("player.pro"), damaged);
+
+    std::string loaded(3120, '#');
+    EXPECT_FALSE(FileManager::loadUserFile(loaded.data(), 3120, folder, u"player.pro", u"1.47"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("player.pro")));
+    EXPECT_EQ(readFileBytes(dir.file("player.pro.damaged")), damaged);
+    FileManager::saveUserFile(record.data(), uint32_t(record.size()), folder, u"player.pro", u"1.47");
+    EXPECT_EQ(readFileBytes(dir.file("player.pro.damaged")), damaged);
+}
+
+TEST_F(UserFileTest, AFifoOrFolderInPlaceOfAUserFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(dir.file("player.pro").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("config.hst"));
+    std::string loaded(3120, '#');
+    // A reader that opened the FIFO would wait here for a writer that never comes.
+    EXPECT_FALSE(FileManager::loadUserFile(loaded.data(), 3120, folder, u"player.pro", u"1.47"));
+    EXPECT_FALSE(FileManager::loadUserFile(loaded.data(), 3120, folder, u"config.hst", u"1.47"));
+    EXPECT_EQ(loaded, std::string(3120, '#'));
 }
 
 TEST_F(UserFileTest, EmptyRecordLeavesTheOldFileAlone) {

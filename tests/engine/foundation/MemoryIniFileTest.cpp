@@ -135,6 +135,16 @@ TEST(MemoryIniFile, LookupCreatesAnEmptySectionWrittenAsABareHeader) {
     EXPECT_EQ(ini.toFileBytes(), "\xEF\xBB\xBF[Empty]\r\n\r\n");
 }
 
+TEST(MemoryIniFile, LongEntriesAreWrittenAsTheyAreAndLineBreaksAreLeftOut) {
+    MemoryIniFile ini(bytesOf(""));
+    const std::u16string longValue(5000, u'v');
+    ini.setString(u"Qel", u"long", longValue);
+    ini.setString(u"Qel", u"next", u"1");
+    ini.setString(u"Qel", u"broken", u"a\r\n[Other]");
+    MemoryIniFile again(bytesOf(ini.toFileBytes()));
+    EXPECT_EQ(again.sections, (Sections{{u"Qel", {{u"long", longValue}, {u"next", u"1"}}}}));
+}
+
 TEST(MemoryIniFile, FailedSaveKeepsTheOldFile) {
     FileEngine fx;
     MemoryIniFile ini(bytesOf("[S]\nk=old\n"));

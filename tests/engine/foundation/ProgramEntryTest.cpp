@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -190,13 +192,38 @@ TEST(ProgramEntry, OnlyWebAddressesAndTheLocalDocumentMayBeOpened) {
     for (const Case& c : cases) EXPECT_EQ(isOpenableLink(c.link), c.openable) << wstringToUtf8(c.link);
 }
 
-TEST(ProgramEntry, ProcessesCountByFileNameIgnoringCase) {
+TEST(ProgramEntry, ProcessesCountByFileNameIgnoringCaseOnlyLiveOnesOfTheSameUser) {
+    const uint32_t me = 1000;
     const std::vector<platform::ProcessRecord> processes = {
-        {1, 0, "init"}, {20, 1, "rimo"}, {21, 1, "RIMO"}, {22, 1, "Rimo.sh"}, {23, 1, "xrimo"}, {24, 1, "rim"},
+        {1, 0, "init", 'S', 0},       {20, 1, "rimo", 'S', me},   {21, 1, "RIMO", 'R', me},
+        {22, 1, "Rimo.sh", 'S', me},  {23, 1, "xrimo", 'S', me},  {24, 1, "rim", 'S', me},
+        {25, 1, "rimo", 'Z', me},     // ended, not yet reaped: its task name stands in for its command line
+        {26, 1, "rimo", 'S', 1001},   // another user's copy
     };
-    EXPECT_EQ(countProcessesNamed(processes, u"Rimo"), 2);
-    EXPECT_EQ(countProcessesNamed(processes, u"rimo.SH"), 1);
-    EXPECT_EQ(countProcessesNamed(processes, u"game"), 0);
+    EXPECT_EQ(countProcessesNamed(processes, u"Rimo", me), 2);
+    EXPECT_EQ(countProcessesNamed(processes, u"rimo.SH", me), 1);
+    EXPECT_EQ(countProcessesNamed(processes, u"game", me), 0);
+    EXPECT_EQ(countProcessesNamed(processes, u"rimo", 1001), 1);
+}
+
+// Two starts at once both see each other in the process list; the lock in the user-data folder lets exactly
+// one of them run, and that one clears what killed writes left behind.
+TEST(ProgramEntry, TheInstanceLockDecidesAndTheWinnerClearsStaleWrites) {
+    testsupport::TempDir dataHome;
+    testsupport::ScopedEnv xdg("XDG_DATA_HOME", dataHome.path());
+    const std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
+    std::filesystem::create_directories(folder);
+    testsupport::writeFileBytes(folder + "Vivadevi.pro.tmp.ab12CD", {1, 2});
+    const int status = testsupport::runInChild([&] {
+        if (!isOnlyInstance()) std::_Exit(1);
+        if (testsupport::pathExists(folder + "Vivadevi.pro.tmp.ab12CD")) std::_Exit(2);
+        // A second start while the first runs (a lock of its own, as another process would take).
+        std::_Exit(isOnlyInstance() ? 3 : 0);
+    });
+    EXPECT_EQ(status, 0);
+    // The first start has ended: the lock is free for the next one.
+    const int next = testsupport::runInChild([] { std::_Exit(isOnlyInstance() ? 0 : 1); });
+    EXPECT_EQ(next, 0);
 }
 
 TEST(ProgramEntry, TheRunningProgramCountsItself) {
@@ -206,7 +233,7 @@ TEST(ProgramEntry, TheRunningProgramCountsItself) {
     for (const platform::ProcessRecord& p : platform::listProcesses())
         if (p.processId == platform::currentProcessId()) self.push_back(p);
     ASSERT_EQ(self.size(), 1u);
-    EXPECT_EQ(countProcessesNamed(self, u"TEST_FOUNDATION"), 1);
+    EXPECT_EQ(countProcessesNamed(self, u"TEST_FOUNDATION", platform::currentUserId()), 1);
     executableName.clear();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "EngineFixture.h"
 #include "FakeEngineServices.h"
@@ -130,7 +131,7 @@ TEST_F(QelFrameTest, ModeStepFromEveryState) {
         engine().bTickWhilePaused = c.tickWhilePaused;
         hooks.deviceLevel = c.deviceLevel;
         hooks.restoreSucceeds = c.restoreSucceeds;
-        int32_t framesBefore = engine().frameCounter;
+        const int64_t framesBefore = engine().frameCounter;
 
         engine().frame(&root);
 
@@ -228,6 +229,19 @@ TEST_F(QelFrameTest, FrameMeasuresWorkRateAndStatistics) {
     EXPECT_EQ(engine().statRings[0][3], 4);
     ASSERT_EQ(clock.sleeps.size(), 3u);
     for (double sleep : clock.sleeps) EXPECT_NEAR(sleep, 0.006, 1e-9);
+}
+
+TEST_F(QelFrameTest, FrameCountPassingTheIntRangeKeepsItsRingSlotInRange) {
+    hooks.workClock = &clock;
+    hooks.workPerFrame = 0.004;
+    engine().frameTimer.init(0.01);
+    // Over a year of frames at 60 per second: the counter goes on, the slot stays the count modulo 512.
+    engine().frameCounter = std::numeric_limits<int32_t>::max();
+    engine().frame(&root);
+    engine().frame(&root);
+
+    EXPECT_EQ(engine().frameCounter, int64_t{std::numeric_limits<int32_t>::max()} + 2);
+    EXPECT_EQ(engine().statRings[0][1], 4);  // (2^31 + 1) % 512
 }
 
 TEST_F(QelFrameTest, FreezeRequestWalksDownToFrozenAfterTheFrame) {

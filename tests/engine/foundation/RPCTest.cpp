@@ -331,3 +331,25 @@ TEST(RPC, RoleSyncCarriesTheNextObjectIdentity) {
     c->serializeValue(p);
     EXPECT_EQ(side.role.nextObjectUID, 200);
 }
+
+TEST(RPC, CallsNamingNoTargetAreDroppedAndNeverRun) {
+    ClassRegistry::instance().finalize();
+    Side server(true);
+    // Each call as a peer would send it with a null target (identity 0) and a null object argument (the
+    // network delete needs no target, but an object).
+    const ClassInfo* records[] = {&RPCAppendChild::classInfo,  &RPCRemoveChild::classInfo,
+                                  &RPCDestroyChildren::classInfo, &RPCRemoteHook1::classInfo,
+                                  &RPCRemoteHook2::classInfo,  &RPCSetState::classInfo,
+                                  &RPCGotoState::classInfo,    &RPCNetDelete::classInfo};
+    for (const ClassInfo* record : records) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(record->getId()));
+        Packet in(Packet::TRANSFER);
+        in.doRaw(Bytes(16, 0).data(), 16);
+        in.rewindToRead();
+        std::unique_ptr<RPC> call(static_cast<RPC*>(record->getFactory()()));
+        call->serialize(in);
+        EXPECT_TRUE(in.hasError());
+        EXPECT_EQ(call->target, nullptr);
+        call->executeLocally();  // must not touch the missing target
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -40,7 +42,7 @@ TEST(SystemUtils, UserDataFolderIsPrivateUnderXdgDataHome) {
     EXPECT_EQ(narrow(getCrashMiniDumpPath()), dataHome + "/Vantorel studios/Vivadevi/1.47/crash.Vivadevi.mdmp");
 }
 
-TEST(SystemUtils, UserDataFolderDefaultsToHomeAndKeepsExistingRights) {
+TEST(SystemUtils, UserDataFolderDefaultsToHomeAndIsMadePrivate) {
     TempDir tmp;
     ScopedEnv home("HOME", tmp.path());
     ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
@@ -48,8 +50,30 @@ TEST(SystemUtils, UserDataFolderDefaultsToHomeAndKeepsExistingRights) {
     fs::create_directories(studio);
     fs::permissions(studio, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     EXPECT_EQ(narrow(getUserDataFolder()), tmp.path() + "/.local/share/Vantorel studios/Vivadevi/1.47/");
-    EXPECT_EQ(permsOf(studio), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(permsOf(studio), fs::perms::owner_all);  // made earlier with wider rights: the user's alone now
     EXPECT_EQ(permsOf(studio + "/Vivadevi/1.47"), fs::perms::owner_all);
+}
+
+// Said once per process: the test runs the two calls in a fresh copy of this program.
+TEST(SystemUtils, AnUnusableUserDataFolderIsReportedOnceOnStandardError) {
+    if (const char* errorsFile = std::getenv("RIMO_TEST_STDERR")) {
+        if (!std::freopen(errorsFile, "w", stderr)) return;
+        getUserDataFolder();
+        getUserDataFolder();
+        return;
+    }
+    TempDir tmp;
+    testsupport::writeFileBytes(tmp.file("not-a-folder"), {1});
+    const std::string errors = tmp.file("stderr.txt");
+    const int status =
+        testsupport::runTestInFreshProcess("SystemUtils.AnUnusableUserDataFolderIsReportedOnceOnStandardError",
+                                           {{"XDG_DATA_HOME", tmp.file("not-a-folder")}, {"RIMO_TEST_STDERR", errors}});
+    EXPECT_EQ(status, 0);
+    const std::string text = testsupport::readFileText(errors);
+    const std::string folder = tmp.file("not-a-folder") + "/Vantorel studios/Vivadevi/1.47";
+    EXPECT_NE(text.find("The user-data folder '" + folder + "' cannot be created or written"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("cannot be created"), text.rfind("cannot be created")) << "said more than once: " << text;
 }
 
 TEST(SystemUtils, ProgramAndCurrentFolders) {

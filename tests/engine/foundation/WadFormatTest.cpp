@@ -95,10 +95,16 @@ TEST(WadFormat, EntryMustLieInsideTheFile) {
         {104, 100, 50, true},           // compressed
         {104, 50, 100, false},          // "compressed" but larger than its contents
         {104, 0xFFFFFFFFu, 20, false},  // more than any deflate stream can expand to
+        {104, 64000, 800, true},        // as much as 64 times the archive
+        {104, 64001, 800, false},       // more: a deflate stream could, the game's data cannot
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkWadEntryBounds(WadDiskEntry{"n", c.offset, c.size, c.storedSize}, length) == nullptr, c.ok)
             << c.offset << " " << c.size << " " << c.storedSize;
+    // However large the archive, an entry's contents stay below the cap.
+    const uint64_t large = uint64_t{2} << 30;
+    EXPECT_EQ(checkWadEntryBounds(WadDiskEntry{"n", 104, 64u << 20, 1u << 20}, large), nullptr);
+    EXPECT_NE(checkWadEntryBounds(WadDiskEntry{"n", 104, (64u << 20) + 1, 1u << 20}, large), nullptr);
 }
 
 TEST(WadFormat, PaddingReachesTheNextMultipleOfEight) {

@@ -59,6 +59,12 @@ TEST_F(ConsoleTest, CommandsAreScannedLikeScanf) {
         {u"crashx", 9, 0.5, false, "Unknown command: crashx"},
         {u"%s %d %n", 9, 0.5, false, "Unknown command: %s %d %n"},
         {u"", 9, 0.5, false, nullptr},
+        {u"debug +3", 3, 0.5, false, nullptr},
+        // A number the type cannot hold is no number: the line is not a command.
+        {u"debug 99999999999", 9, 0.5, false, "Unknown command: debug 99999999999"},
+        {u"debug -2147483649", 9, 0.5, false, "Unknown command: debug -2147483649"},
+        {u"debug 2147483647", 2147483647, 0.5, false, nullptr},
+        {u"fps 1e999", 9, 0.5, false, "Unknown command: fps 1e999"},
     };
     for (const Case& c : cases) {
         qelObject().debugLevel = 9;

@@ -15,6 +15,7 @@
 #include "engine/media/TouchPoint.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ std::string firstLine(const std::string& command) {
 class DesktopInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (firstLine("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
+        if (firstLine("command -v xdotool").empty()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
         // A name and a place of its own: the tests of this group may run side by side on one display, and
         // xdotool must find this process's window and click into it, not into a neighbour's.
         const bool second = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) ==

@@ -17,6 +17,7 @@
 #include "engine/media/SkinTexture.h"
 #include "platform/RecordingGpuDevice.h"
 #include "platform/Window.h"
+#include "support/StandIn.h"
 
 namespace drawingtest {
 
@@ -116,13 +117,13 @@ protected:
 class PixelDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
         window = platform::Window::create("drawing test", 0, 0, 800, 480);
         ASSERT_NE(window, nullptr);
         auto device = platform::createOpenGLDevice(window->sdlWindow());
         ASSERT_NE(device, nullptr);
         platform::GpuAdapterInfo info;
-        if (!device->openAdapter(info)) GTEST_SKIP() << "no OpenGL driver on this display";
+        if (!device->openAdapter(info)) RIMO_STAND_IN_MISSING() << "no OpenGL driver on this display";
         engine.start(std::move(device));
         ASSERT_EQ(engine.graphics->backBufferWidth, 800);
         ASSERT_EQ(engine.graphics->backBufferHeight, 480);

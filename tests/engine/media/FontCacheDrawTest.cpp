@@ -17,6 +17,7 @@
 #include "platform/GpuDevice.h"
 #include "platform/RecordingGpuDevice.h"
 #include "platform/Window.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -30,15 +31,15 @@ constexpr int32_t kHeight = 48;
 class CacheDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
         // One window for the whole process: closing the window system would unload the OpenGL driver, whose
         // remaining allocations the leak checker could then no longer attribute to it.
         static Window* window = Window::create("font cache", 0, 0, kWidth, kHeight).release();
-        if (!window) GTEST_SKIP() << "no window on this display";
+        if (!window) RIMO_STAND_IN_MISSING() << "no window on this display";
         gl = createOpenGLDevice(window->sdlWindow());
         ASSERT_NE(gl, nullptr);
         GpuAdapterInfo info;
-        if (!gl->openAdapter(info)) GTEST_SKIP() << "no OpenGL context on the program's window on this display";
+        if (!gl->openAdapter(info)) RIMO_STAND_IN_MISSING() << "no OpenGL context on the program's window on this display";
         ASSERT_TRUE(gl->create({kWidth, kHeight, kGpuFormatX8R8G8B8, true, 0}));
         settings = std::make_unique<MemoryIniFile>(ByteBuffer());
         e.engine.pUserSettings = settings.get();

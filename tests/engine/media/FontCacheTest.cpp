@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontCacheTexture.h"
 #include "engine/media/QelGraphics.h"
+#include "engine/media/Texture.h"
 #include "platform/RecordingGpuDevice.h"
 
 namespace {
@@ -352,4 +354,47 @@ TEST(FontCacheFailures, RowsThatCannotFitAreFatal) {
         });
         EXPECT_EQ(status, 255) << c.rowHeight;
     }
+}
+
+// The cache textures count like every texture: their bytes are in the total, and one the device cannot make
+// is the fatal texture error rather than text that silently goes missing.
+TEST(FontCacheTextures, CountTheirBytesAndFailAsTexturesDo) {
+    for (bool creates : {true, false}) {
+        const int status = testsupport::runInChild([creates] {
+            CacheEngine e;
+            auto fake = std::make_unique<platform::RecordingGpuDevice>();
+            fake->modes[D3DFMT_X8R8G8B8] = {{800, 600, 60, D3DFMT_X8R8G8B8}};
+            fake->textureCreateSucceeds = creates;
+            QelGraphics graphics(std::move(fake));
+            e.log.engine.pQelGraphics = &graphics;
+            const int32_t before = textureBytes;
+            {
+                FontCache cache(15, true, u"Face14px");
+                addText(cache, u"counted", 100, 14);
+                if (textureBytes - before != 256 * 256 * 4) std::_Exit(3);
+            }
+            if (textureBytes != before) std::_Exit(4);
+            e.log.engine.pQelGraphics = nullptr;
+        });
+        EXPECT_EQ(status, creates ? 0 : 255);
+    }
+}
+
+// Drawing a cached row again writes no vertices: its quad changes only with the row's place in the texture.
+TEST(FontCacheRows, DrawingARowAgainWritesNoVertices) {
+    CacheEngine e;
+    auto fake = std::make_unique<platform::RecordingGpuDevice>();
+    fake->modes[D3DFMT_X8R8G8B8] = {{800, 600, 60, D3DFMT_X8R8G8B8}};
+    QelGraphics graphics(std::move(fake));
+    e.log.engine.pQelGraphics = &graphics;
+    {
+        FontCache cache(15, true, u"Face14px");
+        FontCacheEntry* row = addText(cache, u"steady", 100, 14);
+        TextFrame frame;
+        row->draw(frame);
+        const int32_t written = e.log.engine.statVertexBufferWrites;
+        for (int i = 0; i < 3; ++i) row->draw(frame);
+        EXPECT_EQ(e.log.engine.statVertexBufferWrites, written);
+    }
+    e.log.engine.pQelGraphics = nullptr;
 }

@@ -268,6 +268,9 @@ const HostileCase hostileCases[] = {
     {"JpgGrayscale", Format::JPG, grayscaleJpeg, "Not implemented.\n Function: MemoryImageFile::loadJPG()"},
     {"JpgHuge", Format::JPG, edited(validJPG, [](auto& b) { putJpegSize(b, 60000, 16); }),
      "Damaged image file (pic.jpg): size 60000x16 out of range."},
+    // A few hundred bytes cannot encode a picture of 16384x16384 (the decoder would pad it with blanks).
+    {"JpgSizeBeyondItsBytes", Format::JPG, edited(validJPG, [](auto& b) { putJpegSize(b, 16384, 16384); }),
+     "Damaged image file (pic.jpg): size 16384x16384 out of range."},
 };
 
 class HostilePicture : public testing::TestWithParam<HostileCase> {};

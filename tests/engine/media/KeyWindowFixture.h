@@ -14,6 +14,7 @@
 #include "engine/media/MediaHooks.h"
 #include "engine/media/QelInput.h"
 #include "platform/Clock.h"
+#include "support/StandIn.h"
 
 namespace drawingtest {
 
@@ -29,14 +30,14 @@ protected:
     virtual void drawFrame() = 0;
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
         window = platform::Window::create(windowTitle(), 0, 0, 800, 480);
         ASSERT_NE(window, nullptr);
         auto device = platform::createOpenGLDevice(window->sdlWindow());
         ASSERT_NE(device, nullptr);
         platform::GpuAdapterInfo info;
-        if (!device->openAdapter(info)) GTEST_SKIP() << "no OpenGL driver on this display";
+        if (!device->openAdapter(info)) RIMO_STAND_IN_MISSING() << "no OpenGL driver on this display";
         qelObject().hWindowHandle = window.get();
         configureEngine(qelObject());
         previousHooks = qelHooks;

@@ -11,6 +11,7 @@
 #include "engine/media/Sound.h"
 #include "engine/media/SoundStream.h"
 #include "platform/Clock.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(QelAudio, StartsOnTheDefaultDeviceAndLogsTheListAndTheOutput) {
     ASSERT_TRUE(silentOutputChosen);
     AudioEngine e;
     e.startAudio();
-    if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+    if (e.audio->bNoAudio) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
     logHasInOrder(e, {
                          "QelAudio::QelAudio(): Starting...",
                          "QelAudio::QelAudio(): Available audio devices: ",
@@ -155,7 +156,7 @@ TEST(QelAudio, LeavingModeOkPausesAllOutputAndComingBackResumesIt) {
     ASSERT_TRUE(silentOutputChosen);
     AudioEngine e;
     e.startAudio();
-    if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+    if (e.audio->bNoAudio) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
     platform::AudioSystem& audio = e.audio->audioSystem();
     std::vector<uint8_t> ogg = testsupport::makeOggTone(500, 1.0);
     platform::SampleHandle s = audio.loadSample(ogg.data(), ogg.size(), 1, platform::AudioLoop);
@@ -239,7 +240,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(silentOutputChosen);
         e.startAudio();
-        if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+        if (e.audio->bNoAudio) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
         first = std::make_unique<SoundStream>(1, e.writeTone("first.ogg", 2.0));
         second = std::make_unique<SoundStream>(1, e.writeTone("second.ogg", 2.0, 700));
     }
@@ -374,7 +375,7 @@ TEST(MusicRender, PlaysAndFadesOut) {
     environment.emplace_back(musicRenderVariable, "1");
     ASSERT_EQ(testsupport::runTestInFreshProcess("MusicRender.Scenario", environment), 0);
     testsupport::WaveData wave;
-    if (!testsupport::readWaveFile(wav, wave)) GTEST_SKIP() << "the library's wave writer gave no file";
+    if (!testsupport::readWaveFile(wav, wave)) RIMO_STAND_IN_MISSING() << "the library's wave writer gave no file";
     double begin = 0, end = 0;
     ASSERT_TRUE(testsupport::findSoundingSpan(wave, 0.01, begin, end));
     testsupport::WaveMeasure playing = testsupport::measureWave(testsupport::sliceWave(wave, begin + 0.05, begin + 0.3));

@@ -16,6 +16,7 @@
 #include "engine/media/QelGraphics.h"
 #include "platform/GpuDevice.h"
 #include "platform/Window.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ ByteBuffer bytesOf(const std::string& s) {
 class GraphicsDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
         window = platform::Window::create("test", 0, 0, 100, 100);
-        if (!window) GTEST_SKIP() << "no window on this display";
+        if (!window) RIMO_STAND_IN_MISSING() << "no window on this display";
         e.engine.hWindowHandle = window.get();
         previousHooks = qelHooks;
         qelHooks = &hooks;

@@ -147,6 +147,26 @@ TEST_F(GraphicsTest, StoredSettingsAreReadAndOnlyThePlayersOnesAreWrittenBack) {
     EXPECT_EQ(setting(u"texelAlignment.x"), u"0.25000000");
 }
 
+TEST_F(GraphicsTest, AStoredSizeOutsideTheUsableRangeIsClampedAndCorrected) {
+    struct Case {
+        const char* stored;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"videoModeWidth=1\nvideoModeHeight=1\n", 320, 240},
+        {"videoModeWidth=0\nvideoModeHeight=100000\n", 320, 1080},
+        {"videoModeWidth=99999\nvideoModeHeight=480\n", 1920, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QelGraphics& g = start(std::string("[QelGraphics]\nbFullScreen=No\n") + c.stored);
+        EXPECT_GT(g.backBufferWidth, 100);  // a window one can play in
+        EXPECT_EQ(setting(u"videoModeWidth"), utf8ToWString(std::to_string(c.width)));
+        EXPECT_EQ(setting(u"videoModeHeight"), utf8ToWString(std::to_string(c.height)));
+        prepare();
+    }
+}
+
 TEST_F(GraphicsTest, HardwareTransformNeedsTheSettingAndTheDevice) {
     pending->adapter.hardwareTransform = false;
     start();

@@ -5,6 +5,8 @@
 
 #include "engine/foundation/GroupNode.h"
 #include "engine/media/InputFixture.h"
+#include "engine/media/PointerTracker.h"
+#include "engine/media/Renderable.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ TEST(QelInputTest, MissingSettingsAreWrittenWithTheirDefaults) {
     EXPECT_EQ(e.settings->getString(u"QelInput", u"repeatRate"), u"0.10000000");
     EXPECT_EQ(e.settings->getString(u"QelInput", u"repeatDelay"), u"0.25000000");
     EXPECT_EQ(input.inputMode, 0);
-    EXPECT_EQ(input.mouseButtonDownFrame, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(input.mouseButtonDownFrame, (std::array<int64_t, 4>{-1, -1, -1, -1}));
     EXPECT_TRUE(e.logHas("QelInput::QelInput(): Starting..."));
     EXPECT_TRUE(e.logHas("QelInput::QelInput(): Grabbing keyboard."));
     EXPECT_TRUE(e.logHas("QelInput::QelInput(): Did not find any joysticks."));
@@ -403,3 +405,27 @@ TEST(QelInputTest, InTouchModeWithoutContactsThePointerStays) {
 }
 
 }  // namespace
+
+TEST(QelInputTest, TheObjectUnderThePointerCountsAsPressedWhileAButtonIsDown) {
+    InputEngine e;
+    QelInput& input = e.start();
+    PointerTracker router;
+    GroupNode under;
+    router.underPointer.set(&under);
+    e.engine.pPointerTracker = &router;
+    QelBase* pressed = nullptr;
+    QelBase* hovered = nullptr;
+
+    Renderable::pointerObjects(pressed, hovered);
+    EXPECT_EQ(pressed, nullptr);  // nothing held down
+    input.onMouseButtonDown(0);
+    EXPECT_TRUE(input.isAnyContactDown());
+    Renderable::pointerObjects(pressed, hovered);
+    EXPECT_EQ(pressed, &under);
+    input.onMouseButtonUp(0);
+    Renderable::pointerObjects(pressed, hovered);
+    EXPECT_EQ(pressed, nullptr);
+
+    router.underPointer.set(nullptr);
+    e.engine.pPointerTracker = nullptr;
+}

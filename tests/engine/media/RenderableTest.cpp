@@ -298,6 +298,12 @@ TEST_F(RenderableTest, PointerHitUsesTheScreenAboveAndTheSkinsHalfOpenRectangle)
     r->bHasInvXform = true;
     r->bSkipVisibility = true;
     EXPECT_FALSE(r->isUnderPointer());
+
+    // Outside any screen there is no pointer to be under.
+    Renderable loose;
+    loose.bHasInvXform = true;
+    loose.setup(&skin, &at, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(loose.isUnderPointer());
 }
 
 TEST_F(RenderableTest, ColourChoosesTheTextureStageOperations) {

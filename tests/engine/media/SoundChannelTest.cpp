@@ -10,6 +10,7 @@
 #include "engine/media/Sound.h"
 #include "engine/media/SoundChannel.h"
 #include "platform/Clock.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(silentOutputChosen);
         e.startAudio();
-        if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+        if (e.audio->bNoAudio) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
         // A looping tone at 22050 Hz: its voices play until stopped.
         loop = std::make_unique<Sound>(1, 4, e.writeTone("loop.ogg", 0.3));
     }
@@ -234,7 +235,7 @@ TEST(SoundChannelRender, SlidesAreHeard) {
     environment.emplace_back(renderVariable, "1");
     ASSERT_EQ(testsupport::runTestInFreshProcess("SoundChannelRender.Scenario", environment), 0);
     testsupport::WaveData wave;
-    if (!testsupport::readWaveFile(wav, wave)) GTEST_SKIP() << "the library's wave writer gave no file";
+    if (!testsupport::readWaveFile(wav, wave)) RIMO_STAND_IN_MISSING() << "the library's wave writer gave no file";
     // Timed from where the sound begins: the doubled tone on the left, then on the right while it fades, then
     // nothing for the rest of the recording.
     double begin = 0, end = 0;

@@ -10,6 +10,7 @@
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/SoundStream.h"
 #include "platform/Clock.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(silentOutputChosen);
         e.startAudio();
-        if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+        if (e.audio->bNoAudio) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
     }
     platform::AudioSystem& audio() { return e.audio->audioSystem(); }
     // A mono tone at 22050 Hz: two bytes per frame, 44100 bytes a second.
@@ -248,7 +249,7 @@ TEST(SoundStreamFailure, BytesTheAudioLayerCannotPlayAreFatal) {
         if (e.audio->bNoAudio) _exit(77);
         SoundStream music(0, utf8ToWString(path));
     });
-    if (status == 77) GTEST_SKIP() << "the library's silent output could not be opened";
+    if (status == 77) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
     EXPECT_EQ(status, 255);
     std::string text = testsupport::readFileText(e.log.logPath());
     EXPECT_NE(text.find("Error: AUDIO_ERROR_FILEFORM"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/Sound.h"
 #include "platform/Clock.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(silentOutputChosen);
         e.startAudio();
-        if (e.audio->bNoAudio) GTEST_SKIP() << "the library's silent output could not be opened";
+        if (e.audio->bNoAudio) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
     }
     int activeVoices(const Sound& s) { return e.audio->audioSystem().countActiveVoices(s.pSample); }
     AudioEngine e;
@@ -150,7 +151,7 @@ TEST(SoundFailure, AFileTheAudioLayerCannotLoadIsFatal) {
         if (e.audio->bNoAudio) _exit(77);
         Sound sound(0, 1, utf8ToWString(path));
     });
-    if (status == 77) GTEST_SKIP() << "the library's silent output could not be opened";
+    if (status == 77) RIMO_STAND_IN_MISSING() << "the library's silent output could not be opened";
     EXPECT_EQ(status, 255);
     std::string text = testsupport::readFileText(e.log.logPath());
     EXPECT_NE(text.find("Error: AUDIO_ERROR_FILEFORM"), std::string::npos);
@@ -189,7 +190,7 @@ TEST(SoundRender, PlaysSoundAsAsked) {
         environment.emplace_back(renderVariable, name);
         ASSERT_EQ(testsupport::runTestInFreshProcess("SoundRender.Scenario", environment), 0) << name;
         testsupport::WaveData wave;
-        if (!testsupport::readWaveFile(wav, wave)) GTEST_SKIP() << "the library's wave writer gave no file";
+        if (!testsupport::readWaveFile(wav, wave)) RIMO_STAND_IN_MISSING() << "the library's wave writer gave no file";
         m[name] = testsupport::measureWave(wave);
     }
     EXPECT_NEAR(m["octaveUp"].hz, 1000.4, 30);

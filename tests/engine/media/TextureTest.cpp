@@ -189,6 +189,15 @@ TEST_F(TextureTest, DamagedPreloadRecordIsFatalAndNamesThePicture) {
         {"one entry more than it holds", withCount(3)},
         {"count whose size overflows", withCount(0x7FFFFFFF)},
         {"last entry cut short", good.substr(0, good.size() - 1)},
+        // Numbers that do not fit the picture or any picture the game can use.
+        {"larger than the picture, over the size cap", recordBytes({300, 6, false, {{0, 0, 10, 6}}})},
+        {"smaller than the picture", recordBytes({8, 6, false, {{0, 0, 8, 6}}})},
+        {"absurd width", recordBytes({536870920, 6, false, {{0, 0, 10, 6}}})},
+        {"zero height", recordBytes({10, 0, false, {}})},
+        {"entry past the right edge", recordBytes({10, 6, false, {{4, 0, 7, 6}}})},
+        {"entry whose end overflows", recordBytes({10, 6, false, {{0x7FFFFFF0, 0, 0x20, 6}}})},
+        {"negative entry", recordBytes({10, 6, false, {{0, -1, 10, 6}}})},
+        {"negative size", recordBytes({10, 6, false, {{2, 0, -2, 6}}})},
     };
     int index = 0;
     for (const auto& [what, bytes] : damaged) {
