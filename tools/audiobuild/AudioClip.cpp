@@ -24,10 +24,12 @@ size_t AudioClip::trimLeadingSilence(float threshold) {
     while (first < samples.size() && std::fabs(samples[first]) < threshold) ++first;
     const size_t lead = std::min<size_t>(first / static_cast<size_t>(channels), static_cast<size_t>(rate) / 2000);
     const size_t dropped = first / static_cast<size_t>(channels) - lead;
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(dropped * static_cast<size_t>(channels)));
+    samples.erase(samples.begin(),
+                  samples.begin() + static_cast<std::ptrdiff_t>(dropped * static_cast<size_t>(channels)));
     // The kept lead rises from silence, so the start has no step.
     for (size_t f = 0; f < lead; ++f) {
-        for (int c = 0; c < channels; ++c) samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] *= float(f) / float(lead);
+        for (int c = 0; c < channels; ++c)
+            samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] *= float(f) / float(lead);
     }
     return dropped;
 }
@@ -73,7 +75,9 @@ double AudioClip::windowLoudness() const {
     double best = 0;
     for (size_t start = 0; start + window <= frames(); start += hop) {
         double sum = 0;
-        for (size_t i = start * static_cast<size_t>(channels); i < (start + window) * static_cast<size_t>(channels); ++i) sum += double(samples[i]) * samples[i];
+        for (size_t i = start * static_cast<size_t>(channels); i < (start + window) * static_cast<size_t>(channels);
+             ++i)
+            sum += double(samples[i]) * samples[i];
         best = std::max(best, sum / double(window * static_cast<size_t>(channels)));
     }
     return toDb(best);
@@ -96,13 +100,14 @@ void AudioClip::limit(float ceiling, bool looping) {
     std::vector<float> need(n, 1.0f);
     for (size_t f = 0; f < n; ++f) {
         float p = 0;
-        for (int c = 0; c < channels; ++c) p = std::max(p, std::fabs(samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)]));
+        for (int c = 0; c < channels; ++c)
+            p = std::max(p, std::fabs(samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)]));
         if (p > ceiling) need[f] = ceiling / p;
     }
     // Spread each dip backwards over the look-ahead (a linear ramp down to it) and forwards over the release
     // (an exponential recovery); twice round a loop so that the seam is smooth too.
     const size_t ahead = std::max<size_t>(1, static_cast<size_t>(rate) * 3 / 1000);
-    const float release = std::exp(-1.0f / (0.08f * float(rate)));
+    const float release = std::exp(-1.0f / (0.05f * float(rate)));
     const size_t passes = looping ? 2 : 1;
     std::vector<float> gain(n, 1.0f);
     float g = 1.0f;
@@ -121,6 +126,7 @@ void AudioClip::limit(float ceiling, bool looping) {
         smooth[f] = next;
     }
     for (size_t f = 0; f < n; ++f) {
-        for (int c = 0; c < channels; ++c) samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] *= smooth[f];
+        for (int c = 0; c < channels; ++c)
+            samples[f * static_cast<size_t>(channels) + static_cast<size_t>(c)] *= smooth[f];
     }
 }

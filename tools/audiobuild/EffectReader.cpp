@@ -8,20 +8,20 @@ using L = SynthLayer;
 
 const std::map<std::string, double SynthLayer::*>& layerTable() {
     static const std::map<std::string, double L::*> table{
-        {"at", &L::at},         {"freq", &L::freq},       {"to", &L::to},         {"sweep", &L::sweep},
-        {"vibrato", &L::vibrato}, {"depth", &L::depth},   {"fm", &L::fm},         {"index", &L::index},
-        {"attack", &L::attack}, {"hold", &L::hold},       {"decay", &L::decay},   {"gain", &L::gain},
-        {"lp", &L::lp},         {"lpto", &L::lpto},       {"hp", &L::hp},         {"hpto", &L::hpto},
-        {"bp", &L::bp},         {"bpto", &L::bpto},       {"q", &L::q},           {"repeat", &L::repeat},
-        {"every", &L::every},   {"stretch", &L::stretch}, {"jitter", &L::jitter}, {"vary", &L::vary},
-        {"spread", &L::spread}, {"step", &L::step},       {"swell", &L::swell},   {"fadeout", &L::fadeout},
+        {"at", &L::at},           {"freq", &L::freq},       {"to", &L::to},         {"sweep", &L::sweep},
+        {"vibrato", &L::vibrato}, {"depth", &L::depth},     {"fm", &L::fm},         {"index", &L::index},
+        {"attack", &L::attack},   {"hold", &L::hold},       {"decay", &L::decay},   {"gain", &L::gain},
+        {"lp", &L::lp},           {"lpto", &L::lpto},       {"hp", &L::hp},         {"hpto", &L::hpto},
+        {"bp", &L::bp},           {"bpto", &L::bpto},       {"q", &L::q},           {"repeat", &L::repeat},
+        {"every", &L::every},     {"stretch", &L::stretch}, {"jitter", &L::jitter}, {"vary", &L::vary},
+        {"spread", &L::spread},   {"step", &L::step},       {"swell", &L::swell},   {"fadeout", &L::fadeout},
         {"seed", &L::seed}};
     return table;
 }
 
 const std::map<std::string, double Effect::*>& effectTable() {
     static const std::map<std::string, double Effect::*> table{
-        {"length", &Effect::length}, {"fade", &Effect::fade}, {"loop", &Effect::loop}, {"level", &Effect::level},
+        {"length", &Effect::length}, {"fade", &Effect::fade}, {"loop", &Effect::loop},    {"level", &Effect::level},
         {"font", &Effect::font},     {"room", &Effect::room}, {"reverb", &Effect::reverb}};
     return table;
 }
@@ -32,7 +32,7 @@ struct NoteLine {
 
 const std::map<std::string, double NoteLine::*>& noteTable() {
     static const std::map<std::string, double NoteLine::*> table{
-        {"at", &NoteLine::at},         {"program", &NoteLine::program}, {"bank", &NoteLine::bank},
+        {"at", &NoteLine::at},         {"program", &NoteLine::program},   {"bank", &NoteLine::bank},
         {"key", &NoteLine::key},       {"velocity", &NoteLine::velocity}, {"length", &NoteLine::length},
         {"volume", &NoteLine::volume}, {"reverb", &NoteLine::reverb}};
     return table;
@@ -47,7 +47,8 @@ const std::map<std::string, SynthLayer::Wave>& waves() {
 // Notes of one instrument and mix share a channel.
 int channelFor(Effect& e, const NoteLine& n) {
     for (const ChannelSetup& c : e.channels) {
-        if (c.bank == int(n.bank) && c.program == int(n.program) && c.volume == int(n.volume) && c.reverb == int(n.reverb)) {
+        if (c.bank == int(n.bank) && c.program == int(n.program) && c.volume == int(n.volume) &&
+            c.reverb == int(n.reverb)) {
             return c.channel;
         }
     }

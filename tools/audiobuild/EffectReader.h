@@ -11,11 +11,11 @@
 struct SynthLayer {
     enum Wave { Sine, Triangle, Square, Saw, Noise };
     Wave wave = Sine;
-    double at = 0;                                  // start, seconds
-    double freq = 440, to = 0, sweep = 0;           // pitch, glided exponentially to "to" over "sweep" seconds
-    double vibrato = 0, depth = 0;                  // vibrato rate (Hz) and depth (semitones)
-    double fm = 0, index = 0;                       // frequency modulator: ratio to the pitch, index at full level
-    double attack = 0.001, hold = 0, decay = 0.1;   // linear rise, hold, fall to silence (seconds)
+    double at = 0;                                 // start, seconds
+    double freq = 440, to = 0, sweep = 0;          // pitch, glided exponentially to "to" over "sweep" seconds
+    double vibrato = 0, depth = 0;                 // vibrato rate (Hz) and depth (semitones)
+    double fm = 0, index = 0;                      // frequency modulator: ratio to the pitch, index at full level
+    double attack = 0.001, hold = 0, decay = 0.1;  // linear rise, hold, fall to silence (seconds)
     double gain = 1;
     double lp = 0, lpto = 0, hp = 0, hpto = 0, bp = 0, bpto = 0, q = 0.7;  // filters (0 = off), swept over the layer
     double repeat = 1, every = 0, stretch = 1, jitter = 0, vary = 0, spread = 0, step = 1, swell = 0, fadeout = 0;

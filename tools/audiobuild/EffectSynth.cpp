@@ -69,11 +69,16 @@ double envelope(const SynthLayer& l, double t) {
 
 double oscillator(SynthLayer::Wave wave, double phase, double dt, Random& random) {
     switch (wave) {
-        case SynthLayer::Sine: return std::sin(kTwoPi * phase);
-        case SynthLayer::Triangle: return 4 * std::fabs(phase - 0.5) - 1;
-        case SynthLayer::Square: return (phase < 0.5 ? 1 : -1) + polyBlep(phase, dt) - polyBlep(std::fmod(phase + 0.5, 1.0), dt);
-        case SynthLayer::Saw: return 2 * phase - 1 - polyBlep(phase, dt);
-        case SynthLayer::Noise: return 2 * random.next() - 1;
+        case SynthLayer::Sine:
+            return std::sin(kTwoPi * phase);
+        case SynthLayer::Triangle:
+            return 4 * std::fabs(phase - 0.5) - 1;
+        case SynthLayer::Square:
+            return (phase < 0.5 ? 1 : -1) + polyBlep(phase, dt) - polyBlep(std::fmod(phase + 0.5, 1.0), dt);
+        case SynthLayer::Saw:
+            return 2 * phase - 1 - polyBlep(phase, dt);
+        case SynthLayer::Noise:
+            return 2 * random.next() - 1;
     }
     return 0;
 }

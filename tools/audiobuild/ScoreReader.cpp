@@ -8,9 +8,9 @@ namespace {
 
 const std::map<std::string, double ScoreReader::Timing::*>& timingTable() {
     static const std::map<std::string, double ScoreReader::Timing::*> table{
-        {"tempo", &ScoreReader::Timing::tempo}, {"beats", &ScoreReader::Timing::beats},
-        {"bars", &ScoreReader::Timing::bars},   {"tail", &ScoreReader::Timing::tail},
-        {"swing", &ScoreReader::Timing::swing}, {"room", &ScoreReader::Timing::room},
+        {"tempo", &ScoreReader::Timing::tempo},  {"beats", &ScoreReader::Timing::beats},
+        {"bars", &ScoreReader::Timing::bars},    {"tail", &ScoreReader::Timing::tail},
+        {"swing", &ScoreReader::Timing::swing},  {"room", &ScoreReader::Timing::room},
         {"reverb", &ScoreReader::Timing::reverb}};
     return table;
 }
@@ -18,8 +18,8 @@ const std::map<std::string, double ScoreReader::Timing::*>& timingTable() {
 const std::map<std::string, double ScoreReader::PartSettings::*>& partTable() {
     using P = ScoreReader::PartSettings;
     static const std::map<std::string, double P::*> table{
-        {"program", &P::program}, {"bank", &P::bank},         {"volume", &P::volume},   {"pan", &P::pan},
-        {"reverb", &P::reverb},   {"chorus", &P::chorus},     {"velocity", &P::velocity}, {"legato", &P::legato},
+        {"program", &P::program},     {"bank", &P::bank},        {"volume", &P::volume},     {"pan", &P::pan},
+        {"reverb", &P::reverb},       {"chorus", &P::chorus},    {"velocity", &P::velocity}, {"legato", &P::legato},
         {"transpose", &P::transpose}, {"humanize", &P::humanize}};
     return table;
 }
@@ -35,7 +35,8 @@ bool beatsOf(const std::string& text, double& value) {
     const size_t slash = text.find('/');
     if (slash == std::string::npos) return SourceText::number(text, value) && value > 0;
     double a = 0, b = 0;
-    if (!SourceText::number(text.substr(0, slash), a) || !SourceText::number(text.substr(slash + 1), b) || b <= 0) return false;
+    if (!SourceText::number(text.substr(0, slash), a) || !SourceText::number(text.substr(slash + 1), b) || b <= 0)
+        return false;
     value = a / b;
     return value > 0;
 }
@@ -45,7 +46,8 @@ bool beatsOf(const std::string& text, double& value) {
 int ScoreReader::keyOf(const std::string& name) {
     static const std::map<char, int> steps{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
     double number = 0;
-    if (SourceText::number(name, number)) return number >= 0 && number <= 127 && number == std::floor(number) ? int(number) : -1;
+    if (SourceText::number(name, number))
+        return number >= 0 && number <= 127 && number == std::floor(number) ? int(number) : -1;
     if (name.empty() || !steps.count(name[0])) return -1;
     int key = steps.at(name[0]);
     size_t i = 1;
@@ -109,11 +111,13 @@ bool ScoreReader::expand(const std::vector<std::string>& words, int transpose, i
                 if (words[end][0] == ')' && --open == 0) break;
             }
             double times = 1;
-            if (end == words.size() || (words[end] != ")" && !(words[end][1] == 'x' && SourceText::number(words[end].substr(2), times)))) {
+            if (end == words.size() ||
+                (words[end] != ")" && !(words[end][1] == 'x' && SourceText::number(words[end].substr(2), times)))) {
                 *error = "line " + std::to_string(line) + ": a group without its closing \")xN\"";
                 return false;
             }
-            const std::vector<std::string> inner(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.begin() + static_cast<std::ptrdiff_t>(end));
+            const std::vector<std::string> inner(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                 words.begin() + static_cast<std::ptrdiff_t>(end));
             for (int k = 0; k < int(times); ++k) {
                 if (!expand(inner, transpose, depth + 1, out)) return false;
             }
@@ -138,8 +142,8 @@ bool ScoreReader::expand(const std::vector<std::string>& words, int transpose, i
 bool ScoreReader::readPart(const Statement& s, int channel) {
     PartSettings p;
     if (!SourceText::apply(s, partTable(), p, *error)) return false;
-    score->channels.push_back(ChannelSetup{channel, int(p.bank), int(p.program), int(p.volume), int(p.pan),
-                                           int(p.reverb), int(p.chorus)});
+    score->channels.push_back(
+        ChannelSetup{channel, int(p.bank), int(p.program), int(p.volume), int(p.pan), int(p.reverb), int(p.chorus)});
     // The first word names the part; the notes follow.
     std::vector<std::pair<std::string, int>> notes;
     if (s.words.empty()) {

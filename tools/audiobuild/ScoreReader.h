@@ -29,15 +29,17 @@ public:
         double tempo = 120, beats = 4, bars = 0, tail = 4, swing = 0.5, room = 0.4, reverb = 0.6;
     };
     struct PartSettings {
-        double program = 0, bank = 0, volume = 100, pan = 64, reverb = 40, chorus = 0, velocity = 90,
-               legato = 0.92, transpose = 0, humanize = 1;
+        double program = 0, bank = 0, volume = 100, pan = 64, reverb = 40, chorus = 0, velocity = 90, legato = 0.92,
+               transpose = 0, humanize = 1;
     };
 
 private:
     // Expands groups, repeats and defined phrases into plain note words, each with its transposition.
-    bool expand(const std::vector<std::string>& words, int transpose, int depth, std::vector<std::pair<std::string, int>>& out);
+    bool expand(const std::vector<std::string>& words, int transpose, int depth,
+                std::vector<std::pair<std::string, int>>& out);
     bool readPart(const Statement& s, int channel);
-    bool addNote(const std::string& word, int transpose, const PartSettings& p, int channel, double& beat, uint32_t& seed);
+    bool addNote(const std::string& word, int transpose, const PartSettings& p, int channel, double& beat,
+                 uint32_t& seed);
     // Seconds at a beat position, with swung off-beat eighths.
     double secondsAt(double beat) const;
 

@@ -1,7 +1,7 @@
 #pragma once
-// The statements of a sound source file: one per line, a word starting with "#" beginning a comment to the line's end, and a line that
-// starts with a space or tab continuing the statement above it. A statement is its keyword, the settings
-// written "key=value" and the other words in order.
+// The statements of a sound source file: one per line, a word starting with "#" beginning a comment to the
+// line's end, and a line that starts with a space or tab continuing the statement above it. A statement is its
+// keyword, the settings written "key=value" and the other words in order.
 #include <map>
 #include <string>
 #include <vector>

@@ -18,8 +18,10 @@ struct Encoder {
     bool ok = true;
 
     void writePage(const ogg_page& page) {
-        ok = ok && std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), file) == static_cast<size_t>(page.header_len);
-        ok = ok && std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), file) == static_cast<size_t>(page.body_len);
+        ok = ok && std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), file) ==
+                       static_cast<size_t>(page.header_len);
+        ok = ok &&
+             std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), file) == static_cast<size_t>(page.body_len);
     }
     // Moves every finished block into pages and the pages into the file.
     void drain() {
@@ -43,7 +45,8 @@ bool VorbisWriter::write(const AudioClip& clip, float quality, const std::string
     vorbis_info_init(&e.info);
     if (vorbis_encode_init_vbr(&e.info, clip.channels, clip.rate, quality) != 0) {
         vorbis_info_clear(&e.info);
-        error = "the encoder refuses " + std::to_string(clip.channels) + " channels at " + std::to_string(clip.rate) + " Hz";
+        error = "the encoder refuses " + std::to_string(clip.channels) + " channels at " + std::to_string(clip.rate) +
+                " Hz";
         return false;
     }
     std::error_code ignored;
@@ -72,7 +75,8 @@ bool VorbisWriter::write(const AudioClip& clip, float quality, const std::string
         const size_t chunk = std::min<size_t>(frames - done, 4096);
         float** buffer = vorbis_analysis_buffer(&e.dsp, static_cast<int>(chunk));
         for (size_t f = 0; f < chunk; ++f) {
-            for (int c = 0; c < clip.channels; ++c) buffer[c][f] = clip.samples[(done + f) * static_cast<size_t>(clip.channels) + static_cast<size_t>(c)];
+            for (int c = 0; c < clip.channels; ++c)
+                buffer[c][f] = clip.samples[(done + f) * static_cast<size_t>(clip.channels) + static_cast<size_t>(c)];
         }
         vorbis_analysis_wrote(&e.dsp, static_cast<int>(chunk));
         e.drain();

@@ -22,9 +22,9 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr float kCeiling = 0.89f;           // -1 dBFS: room for the encoder's overshoot
-constexpr double kEffectLoudness = -14.0;   // loudest 50 ms, dBFS
-constexpr double kMusicLoudness = -19.0;    // whole piece, dBFS
+constexpr float kCeiling = 0.89f;          // -1 dBFS: room for the encoder's overshoot
+constexpr double kEffectLoudness = -14.0;  // loudest 50 ms, dBFS
+constexpr double kMusicLoudness = -19.0;   // whole piece, dBFS
 constexpr float kEffectQuality = 0.5f;
 constexpr float kMusicQuality = 0.4f;
 
@@ -90,7 +90,7 @@ int buildEffect(const Options& o, SoundFontPlayer& font, const std::string& text
         clip.samples.resize(std::max(clip.samples.size(), length), 0.0f);
         clip.wrapLoop(length);
     } else {
-        clip.trimLeadingSilence(0.003f * clip.peak());
+        clip.trimLeadingSilence(0.01f * clip.peak());
         clip.cutTo(length, e.fade);
     }
     bringTo(clip, kEffectLoudness + e.level, true, e.loop > 0);
