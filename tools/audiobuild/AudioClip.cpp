@@ -93,7 +93,7 @@ void AudioClip::scale(float gain) {
     for (float& s : samples) s *= gain;
 }
 
-void AudioClip::limit(float ceiling, bool looping) {
+void AudioClip::limit(float ceiling, bool looping, double releaseSeconds) {
     const size_t n = frames();
     if (n == 0) return;
     // The gain each frame needs on its own.
@@ -107,7 +107,7 @@ void AudioClip::limit(float ceiling, bool looping) {
     // Spread each dip backwards over the look-ahead (a linear ramp down to it) and forwards over the release
     // (an exponential recovery); twice round a loop so that the seam is smooth too.
     const size_t ahead = std::max<size_t>(1, static_cast<size_t>(rate) * 3 / 1000);
-    const float release = std::exp(-1.0f / (0.05f * float(rate)));
+    const float release = std::exp(-1.0f / (float(releaseSeconds) * float(rate)));
     const size_t passes = looping ? 2 : 1;
     std::vector<float> gain(n, 1.0f);
     float g = 1.0f;

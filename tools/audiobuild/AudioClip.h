@@ -34,7 +34,8 @@ public:
     double overallLoudness() const;
     // Scales every sample.
     void scale(float gain);
-    // Brings every peak down to ceiling with a smooth gain curve (a short look-ahead, slower release), so that
-    // the clip can be made loud without clipping; a loop's gain curve runs on across its seam.
-    void limit(float ceiling, bool looping);
+    // Brings every peak down to ceiling with a smooth gain curve (a short look-ahead, then a recovery over
+    // releaseSeconds), so that the clip can be made loud without clipping; a loop's gain curve runs on across
+    // its seam.
+    void limit(float ceiling, bool looping, double releaseSeconds);
 };

@@ -5,6 +5,7 @@
 // a seamless loop) and brought to the common effect loudness without clipping. A music piece is stereo: its
 // score played through the sound font for one loop, the tail that rings past the end wrapped onto the start,
 // and brought to the music loudness, a little under the effects.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -56,12 +57,14 @@ bool readText(const std::string& path, std::string& text) {
     return bool(in);
 }
 
-// Scales the clip to the loudness, limiting its peaks, and scales again for what the limiter took away.
+// Scales the clip to the loudness, limiting its peaks, and scales again for what the limiter took away. The
+// limiter recovers quicker in a short sound, so that a click's first peak does not hold the whole click down.
 void bringTo(AudioClip& clip, double loudness, bool windowed, bool looping) {
+    const double release = std::clamp(double(clip.frames()) / clip.rate / 8, 0.005, 0.05);
     for (int pass = 0; pass < 4; ++pass) {
         const double now = windowed ? clip.windowLoudness() : clip.overallLoudness();
         clip.scale(float(std::pow(10.0, (loudness - now) / 20)));
-        clip.limit(kCeiling, looping);
+        clip.limit(kCeiling, looping, release);
     }
     if (clip.peak() > kCeiling) clip.scale(kCeiling / clip.peak());
 }
@@ -90,7 +93,7 @@ int buildEffect(const Options& o, SoundFontPlayer& font, const std::string& text
         clip.samples.resize(std::max(clip.samples.size(), length), 0.0f);
         clip.wrapLoop(length);
     } else {
-        clip.trimLeadingSilence(0.01f * clip.peak());
+        clip.trimLeadingSilence(0.02f * clip.peak());
         clip.cutTo(length, e.fade);
     }
     bringTo(clip, kEffectLoudness + e.level, true, e.loop > 0);
