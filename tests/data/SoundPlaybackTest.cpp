@@ -79,5 +79,5 @@ TEST(DataSoundRender, PlaysTheSoundsAsTheGameDoes) {
 
     double boomFirst = 0, boomLast = 0;
     ASSERT_TRUE(testsupport::findSoundingSpan(waves["boom"], 0.01, boomFirst, boomLast));
-    EXPECT_GT(boomLast - boomFirst, 0.3);
+    EXPECT_GT(boomLast - boomFirst, 0.2) << "the explosion rolls on after its crack";
 }

@@ -85,20 +85,9 @@ double loudness(const SoundRow& row, const Decoded& d) {
     return toDb(best);
 }
 
-// Level in dB of each 10 ms stretch.
-std::vector<double> levels(const Decoded& d) {
-    const size_t window = d.rate / 100;
-    std::vector<double> out;
-    for (size_t start = 0; start + window <= d.frames(); start += window) {
-        double sum = 0;
-        for (size_t f = start; f < start + window; ++f) sum += double(d.at(f)) * d.at(f);
-        out.push_back(toDb(sum / double(window)));
-    }
-    return out;
-}
-
 // Played in a loop, the last frame is followed by the first. Neither the step between those two samples nor the
-// change of level between the last and the first 10 ms may stand out from what happens inside the sound.
+// change of level from the last 10 ms to the first may stand out from what happens inside the sound, where the
+// change is taken between the 10 ms before and after every millisecond.
 void expectSmoothSeam(const Decoded& d) {
     for (size_t c = 0; c < d.channel.size(); ++c) {
         const std::vector<float>& x = d.channel[c];
@@ -108,11 +97,19 @@ void expectSmoothSeam(const Decoded& d) {
         const float usual = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::fabs(x.front() - x.back()), std::max(usual, 0.002f)) << "channel " << c << " jumps at the seam";
     }
-    const std::vector<double> l = levels(d);
+    std::vector<double> energy{0};  // running sum of squares
+    for (size_t f = 0; f < d.frames(); ++f) energy.push_back(energy.back() + double(d.at(f)) * d.at(f));
+    const size_t window = d.rate / 100;
+    // Silence counts as -80 dB, so that quiet stretches do not make every change look small.
+    auto level = [&](size_t from) {
+        return 10 * std::log10(std::max((energy[from + window] - energy[from]) / double(window), 1e-8));
+    };
     double largest = 0;
-    for (size_t i = 1; i < l.size(); ++i) largest = std::max(largest, std::fabs(l[i] - l[i - 1]));
-    // The last whole 10 ms against the first; the frames between them and the end are few.
-    EXPECT_LE(std::fabs(l.front() - l.back()), largest + 1.0) << "the level jumps at the seam";
+    for (size_t at = window; at + window <= d.frames(); at += d.rate / 1000) {
+        largest = std::max(largest, std::fabs(level(at) - level(at - window)));
+    }
+    const double seam = std::fabs(level(0) - level(d.frames() - window));
+    EXPECT_LE(seam, largest) << "the level jumps at the seam";
 }
 
 class SoundTable : public ::testing::TestWithParam<SoundRow> {};
