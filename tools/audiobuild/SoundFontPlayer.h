@@ -32,8 +32,6 @@ struct RoomSetup {
     double level = 0.6;
 };
 
-struct FluidState;
-
 class SoundFontPlayer {
 public:
     SoundFontPlayer();
