@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/foundation/FixedString.h"
+#include "engine/foundation/SystemUtils.h"
 #include "engine/foundation/TextUtils.h"
 #include "platform/HttpTransfer.h"
 
@@ -47,10 +48,6 @@ constexpr char kCrlf[] = "\r\n";
 
 }  // namespace
 
-std::u16string getPlatformName() {
-    return u"WIN";
-}
-
 HttpRequest::HttpRequest(std::u16string host, std::u16string path) : host(std::move(host)), path(std::move(path)) {}
 
 std::shared_ptr<HttpRequest> HttpRequest::create(std::u16string host, std::u16string path) {
@@ -79,9 +76,9 @@ void HttpRequest::addPart(const void* data, uint32_t size, std::u16string_view n
 
 void HttpRequest::addStandardFields() {
     const FixedString<256> platform(getPlatformName());
-    const FixedString<32> gameName(u"Vivadevi");
-    const FixedString<16> gameVersion(u"1.47");
-    const FixedString<256> gamePatch(u"o");
+    const FixedString<32> gameName(kProductTag);
+    const FixedString<16> gameVersion(kVersionNumber);
+    const FixedString<256> gamePatch(kPatchLetter);
     const std::string_view values[] = {platform.getUtf8(), gameName.getUtf8(), gameVersion.getUtf8(),
                                        gamePatch.getUtf8()};
     const char16_t* names[] = {u"platform", u"gameName", u"gameVersion", u"gamePatch"};
@@ -124,7 +121,7 @@ void HttpRequest::run() {
     if (!platform::HttpTransfer::globalInit()) return fail(format(u"Could not open internet session (error %08x)", 2u));
     platform::HttpTransfer transfer;
     transfer.url = wstringToUtf8(host + path);
-    transfer.agent = "Vivadevi";
+    transfer.agent = wstringToUtf8(kProductTag);
     for (const std::u16string& line : splitLines(headerText()))
         if (!line.empty()) transfer.headers.push_back(wstringToUtf8(line));
     transfer.headers.push_back("Expect:");  // no "100-continue" round trip before large bodies

@@ -73,6 +73,3 @@ private:
     std::vector<uint8_t> body;  // empty until the first part: then the request is a GET
     std::atomic<bool> cancelled{false};
 };
-
-// The platform name sent with every request.
-std::u16string getPlatformName();

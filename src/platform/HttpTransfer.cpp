@@ -8,38 +8,40 @@ namespace platform {
 
 namespace {
 
-// The library's result of a failed transfer, by the step of the request it belongs to. Codes not listed
-// are failures to send; a failure after a status arrived is a failed read (see stepOf).
+// The step of the request each failed result of the library belongs to, before and after the connection
+// was made (an HTTP/0.9 answer, for one, is refused as an unsupported protocol once connected). Codes not
+// listed fail the send, or the connection when none was made; any failure after a status arrived is a
+// failed read (see stepOf).
+using Step = HttpTransfer::Step;
 struct StepOfCode {
     CURLcode code;
-    HttpTransfer::Step step;
+    Step beforeConnect;
+    Step afterConnect;
 };
 constexpr StepOfCode kStepOfCode[] = {
-    {CURLE_FAILED_INIT, HttpTransfer::Step::Session},
-    {CURLE_OUT_OF_MEMORY, HttpTransfer::Step::Session},
-    {CURLE_UNSUPPORTED_PROTOCOL, HttpTransfer::Step::OpenRequest},
-    {CURLE_URL_MALFORMAT, HttpTransfer::Step::OpenRequest},
-    {CURLE_COULDNT_RESOLVE_PROXY, HttpTransfer::Step::Connect},
-    {CURLE_COULDNT_RESOLVE_HOST, HttpTransfer::Step::Connect},
-    {CURLE_COULDNT_CONNECT, HttpTransfer::Step::Connect},
-    {CURLE_SSL_CONNECT_ERROR, HttpTransfer::Step::Connect},
-    {CURLE_PEER_FAILED_VERIFICATION, HttpTransfer::Step::Connect},
-    {CURLE_SSL_CACERT_BADFILE, HttpTransfer::Step::Connect},
-    {CURLE_SEND_ERROR, HttpTransfer::Step::Send},
-    {CURLE_GOT_NOTHING, HttpTransfer::Step::QueryStatus},
-    {CURLE_WEIRD_SERVER_REPLY, HttpTransfer::Step::QueryStatus},
-    {CURLE_HTTP2, HttpTransfer::Step::QueryStatus},
-    {CURLE_RECV_ERROR, HttpTransfer::Step::Read},
-    {CURLE_PARTIAL_FILE, HttpTransfer::Step::Read},
-    {CURLE_BAD_CONTENT_ENCODING, HttpTransfer::Step::Read},
-    {CURLE_ABORTED_BY_CALLBACK, HttpTransfer::Step::Cancelled},
+    {CURLE_FAILED_INIT, Step::Session, Step::Session},
+    {CURLE_OUT_OF_MEMORY, Step::Session, Step::Session},
+    {CURLE_UNSUPPORTED_PROTOCOL, Step::OpenRequest, Step::QueryStatus},
+    {CURLE_URL_MALFORMAT, Step::OpenRequest, Step::OpenRequest},
+    {CURLE_COULDNT_RESOLVE_PROXY, Step::Connect, Step::Connect},
+    {CURLE_COULDNT_RESOLVE_HOST, Step::Connect, Step::Connect},
+    {CURLE_COULDNT_CONNECT, Step::Connect, Step::Connect},
+    {CURLE_SSL_CONNECT_ERROR, Step::Connect, Step::Connect},
+    {CURLE_PEER_FAILED_VERIFICATION, Step::Connect, Step::Connect},
+    {CURLE_SSL_CACERT_BADFILE, Step::Connect, Step::Connect},
+    {CURLE_SEND_ERROR, Step::Send, Step::Send},
+    {CURLE_GOT_NOTHING, Step::QueryStatus, Step::QueryStatus},
+    {CURLE_WEIRD_SERVER_REPLY, Step::QueryStatus, Step::QueryStatus},
+    {CURLE_HTTP2, Step::QueryStatus, Step::QueryStatus},
+    {CURLE_ABORTED_BY_CALLBACK, Step::Cancelled, Step::Cancelled},
 };
 
-HttpTransfer::Step stepOf(CURLcode code, long status, bool connected) {
+Step stepOf(CURLcode code, long status, bool connected) {
+    if (code == CURLE_ABORTED_BY_CALLBACK) return Step::Cancelled;
+    if (status > 0) return Step::Read;  // a time-out or failure while the reply arrived
     for (const StepOfCode& entry : kStepOfCode)
-        if (entry.code == code) return entry.step;
-    if (status > 0) return HttpTransfer::Step::Read;  // a time-out or failure while the reply arrived
-    return connected ? HttpTransfer::Step::Send : HttpTransfer::Step::Connect;
+        if (entry.code == code) return connected ? entry.afterConnect : entry.beforeConnect;
+    return connected ? Step::Send : Step::Connect;
 }
 
 struct Sink {
@@ -104,14 +106,14 @@ HttpTransfer::Result HttpTransfer::perform(std::vector<uint8_t>& reply) const {
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    long connectedPort = 0;
-    curl_easy_getinfo(curl, CURLINFO_PRIMARY_PORT, &connectedPort);
+    curl_off_t readyToSend = 0;  // microseconds until the request could be sent; 0 when it never could
+    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &readyToSend);
     result.status = int32_t(status);
     result.errorCode = uint32_t(code);
     if (sink.tooLarge)
         result.step = Step::ReplyTooLarge;
     else if (code != CURLE_OK)
-        result.step = stepOf(code, status, connectedPort > 0);
+        result.step = stepOf(code, status, readyToSend > 0);
     else if (status == 0)
         result.step = Step::QueryStatus;
     curl_slist_free_all(list);

@@ -1,6 +1,7 @@
 #include "RimoServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -72,14 +73,31 @@ void replyText(httplib::Response& res, int status, const std::string& text) {
     res.set_content(text, "text/plain; charset=utf-8");
 }
 
-// Reads the whole body (the server's payload limit caps it) and parses it as the game's form.
-bool readForm(const httplib::Request& req, const httplib::ContentReader& reader, UploadForm& form, std::string& reason) {
-    std::string body;
-    reader([&body](const char* data, size_t length) {
-        body.append(data, length);
-        return true;
-    });
-    return form.parse(req.get_header_value("Content-Type"), body, reason) && form.checkStandardFields(reason);
+// Reads the request's form part by part (the server's payload limit caps the whole). On failure the
+// response is already the refusal: 413 from the limit, else 400 with the reason.
+bool readForm(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+              UploadForm& form) {
+    std::string reason;
+    if (!req.is_multipart_form_data()) {
+        replyText(res, 400, "The request is not a form.\r\n");
+        return false;
+    }
+    bool refused = false;
+    const bool complete = reader(
+        [&](const httplib::MultipartFormData& part) {
+            refused = !form.beginPart(part.name, part.filename, reason);
+            return !refused;
+        },
+        [&](const char* data, size_t length) {
+            refused = !form.appendContent(data, length, reason);
+            return !refused;
+        });
+    if (!refused && complete && form.checkStandardFields(reason)) return true;
+    if (!refused && !complete)
+        replyText(res, res.status >= 400 ? res.status : 400, "The request is too large or cut short.\r\n");
+    else
+        replyText(res, 400, reason + "\r\n");
+    return false;
 }
 
 }  // namespace
@@ -105,6 +123,11 @@ int RimoServer::start(std::string& reason) {
     if (!store.open((fs::path(options.dataFolder) / "scores.sqlite").string(), reason)) return -1;
     route();
     http->set_payload_max_length(options.maxBodyBytes);
+    // Address reuse only: a second server on a port that one already holds must fail to bind, not share it.
+    http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http->set_read_timeout(10, 0);
     http->set_write_timeout(10, 0);
     const int port = options.port == 0 ? http->bind_to_any_port(options.bindAddress)
@@ -131,15 +154,13 @@ void RimoServer::route() {
     http->Post("/rimo/nettest.php", [netTest](const httplib::Request& req, httplib::Response& res,
                                               const httplib::ContentReader& reader) {
         UploadForm form;
-        std::string reason;
-        if (!readForm(req, reader, form, reason)) return replyText(res, 400, reason + "\r\n");
+        if (!readForm(req, res, reader, form)) return;
         netTest(req, res);
     });
     http->Post("/rimo/highscoreupload.php", [this](const httplib::Request& req, httplib::Response& res,
                                                    const httplib::ContentReader& reader) {
         UploadForm form;
-        std::string reason;
-        if (!readForm(req, reader, form, reason)) return replyText(res, 400, reason + "\r\n");
+        if (!readForm(req, res, reader, form)) return;
         const UploadFile* file = nullptr;
         for (const UploadFile& part : form.files)
             if (part.name == "HSTfile") file = &part;
@@ -155,8 +176,7 @@ void RimoServer::route() {
     http->Post("/rimo/crashreport.php", [this](const httplib::Request& req, httplib::Response& res,
                                                const httplib::ContentReader& reader) {
         UploadForm form;
-        std::string reason;
-        if (!readForm(req, reader, form, reason)) return replyText(res, 400, reason + "\r\n");
+        if (!readForm(req, res, reader, form)) return;
         bool ok = false;
         const std::string text = storeCrashReport(form, ok);
         replyText(res, ok ? 200 : 500, text);

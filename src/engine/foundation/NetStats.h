@@ -1,6 +1,7 @@
 #pragma once
 // The traffic counters of one time window of a network endpoint.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class NetStats {
