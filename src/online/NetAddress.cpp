@@ -26,7 +26,8 @@ NetAddress::NetAddress(std::u16string_view text) {
         bool negative = false;
         if (i < rest.size() && (rest[i] == u'-' || rest[i] == u'+')) negative = rest[i++] == u'-';
         uint32_t value = 0;
-        for (; i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9'; ++i) value = value * 10 + uint32_t(rest[i] - u'0');
+        for (; i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9'; ++i)
+            value = value * 10 + uint32_t(rest[i] - u'0');
         port = negative ? -int32_t(value) : int32_t(value);
     }
     setBoth(text.substr(0, colon), uint16_t(port));

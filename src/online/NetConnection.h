@@ -34,7 +34,7 @@ public:
     NetStats statsTotal;                // sums of the closed windows
     double historySeconds = 10.0;
     bool bEmulated = false;
-    int32_t error = 0;        // the system error of the failed set-up step, 0 when none failed
+    int32_t error = 0;          // the system error of the failed set-up step, 0 when none failed
     std::u16string failedStep;  // the set-up step that failed
 
 private:

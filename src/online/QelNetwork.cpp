@@ -56,5 +56,5 @@ void QelNetwork::flushEmulatedPackets(const NetAddress& address) {
         return packet.peer.getAddress() == address.getAddress() && packet.peer.getPort() == address.getPort();
     });
     logMethod("QelNetwork::flushEmulatedPackets", format(u"Flushed packets for %s, queue length is now %d.",
-                                                          address.toString(), int32_t(emulatedQueue.size())));
+                                                         address.toString(), int32_t(emulatedQueue.size())));
 }

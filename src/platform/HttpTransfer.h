@@ -27,7 +27,7 @@ public:
     const uint8_t* body = nullptr;     // POST exactly when not null
     uint32_t bodySize = 0;
     long connectTimeoutSeconds = 15;
-    long lowSpeedSeconds = 30;         // time-out when under one byte a second for this long
+    long lowSpeedSeconds = 30;  // time-out when under one byte a second for this long
     uint32_t maxReplyBytes = 1u << 20;
     // Checked while the transfer runs; setting it makes the transfer end soon with Step::Cancelled.
     const std::atomic<bool>* cancel = nullptr;

@@ -32,7 +32,8 @@ TEST(HttpRequestBody, TextAndFileParts) {
     request->addPart("abc", 3, u"n\u00e9", u"");
     const uint8_t bytes[] = {0, 0xFF, 0x0D};
     request->addPart(bytes, 3, u"HSTfile", u"Vivadevi.hst");
-    const std::string expected = kDelimiter + "Content-Disposition: form-data; name=\"n\xC3\xA9\"\r\n\r\nabc" + kDelimiter +
+    const std::string expected = kDelimiter + "Content-Disposition: form-data; name=\"n\xC3\xA9\"\r\n\r\nabc" +
+                                 kDelimiter +
                                  "Content-Disposition: form-data; name=\"HSTfile\"; filename=\"Vivadevi.hst\"\r\n"
                                  "Content-Type: application/octet-stream\r\n\r\n" +
                                  std::string("\0\xFF\r", 3);

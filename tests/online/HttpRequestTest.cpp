@@ -36,7 +36,8 @@ std::string replyOf(const HttpRequest& request) {
 class ScriptedServer {
 public:
     ScriptedServer() {
-        server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server.Get("/ok",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
         server.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);

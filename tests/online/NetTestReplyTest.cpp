@@ -50,10 +50,8 @@ TEST(NetTestReply, FrameDecodesOnlyWhenEveryFieldAgrees) {
 
 TEST(NetTestReply, PrintableLooksAtTheFirstFourBytes) {
     const std::pair<std::string, bool> cases[] = {
-        {"", true},          {"a", true},
-        {"OK\r\n", false},   {"Thank you\x01", true},
-        {"\xEF\xBB\xBFx", false}, {" ~\x7F!", true},
-        {"ab\x80", false},
+        {"", true},        {"a", true},       {"OK\r\n", false}, {"Thank you\x01", true}, {"\xEF\xBB\xBFx", false},
+        {" ~\x7F!", true}, {"ab\x80", false},
     };
     for (const auto& [reply, printable] : cases) EXPECT_EQ(isPrintableReply(bufferOf(reply)), printable) << reply;
 }

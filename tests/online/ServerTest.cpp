@@ -91,7 +91,8 @@ TEST_F(ServerFixture, NetTestAnswersWithAValidFrame) {
 }
 
 TEST_F(ServerFixture, SignedUploadIsStoredOnceAndShownEscapedOnTheTable) {
-    const std::string record = testsupport::makeScoreRecord(kKey, {{"<b>Ann</b>", 4, 98765}, {"Bo", 2, 1200}, {"", 1, 50}});
+    const std::string record =
+        testsupport::makeScoreRecord(kKey, {{"<b>Ann</b>", 4, 98765}, {"Bo", 2, 1200}, {"", 1, 50}});
     auto first = upload(record);
     ASSERT_EQ(finish(*first), HttpRequest::DONE) << wstringToUtf8(first->message);
     EXPECT_NE(replyOf(*first).find("New entries on the world-wide table: 2\r\n"), std::string::npos);

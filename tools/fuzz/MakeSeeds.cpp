@@ -120,8 +120,9 @@ void serverFormSeeds() {
     const std::pair<const char*, const char*> fields[] = {
         {"platform", "WIN"}, {"gameName", "Vivadevi"}, {"gameVersion", "1.47"}, {"gamePatch", "o"}};
     for (const auto& [name, value] : fields) parts += name + std::string(2, '\0') + value + std::string(1, '\0');
-    parts += std::string("HSTfile\0Vivadevi.hst\0", 22) + record + std::string(1, '\0');
-    parts += std::string("crashlog\0../../etc/passwd\0log", 31);
+    using namespace std::string_literals;
+    parts += "HSTfile\0Vivadevi.hst\0"s + record + "\0"s;
+    parts += "crashlog\0../../etc/passwd\0log"s;
     writeSeed("serverform", "parts.bin", bytesOf(parts));
 }
 

@@ -17,19 +17,31 @@ namespace {
 namespace fs = std::filesystem;
 
 int64_t secondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string htmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -47,11 +59,16 @@ std::string dateText(int64_t seconds) {
 // The text shown to the player for each refusal of a score record.
 const char* recordRefusal(ScoreRecord::Check check) {
     switch (check) {
-        case ScoreRecord::Check::WrongSize: return "The score record has the wrong size.";
-        case ScoreRecord::Check::BadSignature: return "The score record's signature does not match.";
-        case ScoreRecord::Check::WrongGame: return "The score record is not from this game.";
-        case ScoreRecord::Check::BadText: return "The score record holds damaged text.";
-        case ScoreRecord::Check::Ok: break;
+        case ScoreRecord::Check::WrongSize:
+            return "The score record has the wrong size.";
+        case ScoreRecord::Check::BadSignature:
+            return "The score record's signature does not match.";
+        case ScoreRecord::Check::WrongGame:
+            return "The score record is not from this game.";
+        case ScoreRecord::Check::BadText:
+            return "The score record holds damaged text.";
+        case ScoreRecord::Check::Ok:
+            break;
     }
     return "";
 }
@@ -102,7 +119,8 @@ bool readForm(const httplib::Request& req, httplib::Response& res, const httplib
 
 }  // namespace
 
-RimoServer::RimoServer(ServerOptions options) : options(std::move(options)), http(std::make_unique<httplib::Server>()) {}
+RimoServer::RimoServer(ServerOptions options)
+    : options(std::move(options)), http(std::make_unique<httplib::Server>()) {}
 
 RimoServer::~RimoServer() = default;
 
@@ -151,12 +169,12 @@ void RimoServer::route() {
         res.set_content(netTestFrame(payload), "application/octet-stream");
     };
     http->Get("/rimo/nettest.php", netTest);
-    http->Post("/rimo/nettest.php", [netTest](const httplib::Request& req, httplib::Response& res,
-                                              const httplib::ContentReader& reader) {
-        UploadForm form;
-        if (!readForm(req, res, reader, form)) return;
-        netTest(req, res);
-    });
+    http->Post("/rimo/nettest.php",
+               [netTest](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                   UploadForm form;
+                   if (!readForm(req, res, reader, form)) return;
+                   netTest(req, res);
+               });
     http->Post("/rimo/highscoreupload.php", [this](const httplib::Request& req, httplib::Response& res,
                                                    const httplib::ContentReader& reader) {
         UploadForm form;
@@ -170,28 +188,34 @@ void RimoServer::route() {
         if (check != ScoreRecord::Check::Ok) return replyText(res, 400, std::string(recordRefusal(check)) + "\r\n");
         const int32_t added = store.store(record, secondsNow());
         if (added < 0) return replyText(res, 500, "The server could not store the scores.\r\n");
-        replyText(res, 200, "Thank you! Your scores have reached the server.\r\nNew entries on the world-wide table: " +
-                                std::to_string(added) + "\r\n");
+        replyText(res, 200,
+                  "Thank you! Your scores have reached the server.\r\nNew entries on the world-wide table: " +
+                      std::to_string(added) + "\r\n");
     });
-    http->Post("/rimo/crashreport.php", [this](const httplib::Request& req, httplib::Response& res,
-                                               const httplib::ContentReader& reader) {
-        UploadForm form;
-        if (!readForm(req, res, reader, form)) return;
-        bool ok = false;
-        const std::string text = storeCrashReport(form, ok);
-        replyText(res, ok ? 200 : 500, text);
-    });
+    http->Post("/rimo/crashreport.php",
+               [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                   UploadForm form;
+                   if (!readForm(req, res, reader, form)) return;
+                   bool ok = false;
+                   const std::string text = storeCrashReport(form, ok);
+                   replyText(res, ok ? 200 : 500, text);
+               });
     http->Get("/rimo/highscoretable.php", [this](const httplib::Request&, httplib::Response& res) {
         std::string page = pageHead("World-wide high scores");
-        page += "<table>\n<tr><th>Rank</th><th>Name</th><th>Country</th><th>Level</th><th>Score</th><th>Date</th></tr>\n";
+        const std::vector<TableRow> rows = store.best(100);
+        if (rows.empty())
+            page += "<p>No scores have been uploaded yet.</p>\n";
+        else
+            page +=
+                "<table>\n<tr><th>Rank</th><th>Name</th><th>Country</th><th>Level</th><th>Score</th><th>Date</th></"
+                "tr>\n";
         int32_t rank = 0;
-        for (const TableRow& row : store.best(100))
+        for (const TableRow& row : rows)
             page += "<tr><td class=\"n\">" + std::to_string(++rank) + "</td><td>" + htmlEscape(row.name) + "</td><td>" +
                     htmlEscape(row.country) + "</td><td class=\"n\">" + std::to_string(row.level) +
                     "</td><td class=\"n\">" + std::to_string(row.score) + "</td><td>" + dateText(row.time) +
                     "</td></tr>\n";
-        page += "</table>\n";
-        if (rank == 0) page += "<p>No scores have been uploaded yet.</p>\n";
+        if (!rows.empty()) page += "</table>\n";
         res.set_content(page + "</body></html>\n", "text/html; charset=utf-8");
     });
     http->Get("/rimo/onlinehelp.php", [](const httplib::Request&, httplib::Response& res) {
@@ -223,6 +247,6 @@ std::string RimoServer::storeCrashReport(const UploadForm& form, bool& ok) {
         ++kept;
     }
     ok = true;
-    return "Thank you! Your error report has reached the server.\r\nReport " + id + ", files received: " +
-           std::to_string(kept) + "\r\n";
+    return "Thank you! Your error report has reached the server.\r\nReport " + id +
+           ", files received: " + std::to_string(kept) + "\r\n";
 }

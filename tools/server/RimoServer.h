@@ -14,12 +14,12 @@ class Server;
 
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
-    int port = 23080;                    // 0: any free port
-    std::string dataFolder = ".";        // the score table file and the crash reports
-    uint32_t uploadKey = 0;              // the score records' signing key, shared with the game's edition
-    std::string masterServer;            // "a.b.c.d:port" named in the network test's reply, or empty
-    size_t maxBodyBytes = 8u << 20;      // largest request body accepted
-    size_t maxReportFiles = 8;           // files kept of one crash report
+    int port = 23080;                // 0: any free port
+    std::string dataFolder = ".";    // the score table file and the crash reports
+    uint32_t uploadKey = 0;          // the score records' signing key, shared with the game's edition
+    std::string masterServer;        // "a.b.c.d:port" named in the network test's reply, or empty
+    size_t maxBodyBytes = 8u << 20;  // largest request body accepted
+    size_t maxReportFiles = 8;       // files kept of one crash report
 };
 
 class RimoServer {

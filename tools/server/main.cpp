@@ -53,13 +53,20 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
         const std::string value = argv[++i];
-        if (arg == "--bind") options.bindAddress = value;
-        else if (arg == "--port") options.port = std::atoi(value.c_str());
-        else if (arg == "--data") options.dataFolder = value;
-        else if (arg == "--edition") edition = value;
-        else if (arg == "--master-server") options.masterServer = value;
-        else if (arg == "--max-body") options.maxBodyBytes = size_t(std::strtoull(value.c_str(), nullptr, 10));
-        else return usage();
+        if (arg == "--bind")
+            options.bindAddress = value;
+        else if (arg == "--port")
+            options.port = std::atoi(value.c_str());
+        else if (arg == "--data")
+            options.dataFolder = value;
+        else if (arg == "--edition")
+            edition = value;
+        else if (arg == "--master-server")
+            options.masterServer = value;
+        else if (arg == "--max-body")
+            options.maxBodyBytes = size_t(std::strtoull(value.c_str(), nullptr, 10));
+        else
+            return usage();
     }
     if (options.port < 0 || options.port > 65535) return usage();
     if (edition.empty()) {
