@@ -1,5 +1,8 @@
-# Fails when a file includes a header its layer must not see.
-set(forbidden_system "SDL|GL/|AL/|al\\.h|alc\\.h|vorbis|ft2build|freetype|fontconfig|curl/|unistd\\.h|sys/|pthread\\.h|dlfcn\\.h|signal\\.h|fcntl\\.h|dirent\\.h|spawn\\.h|X11/")
+# Fails when a file includes a header its layer must not see: system libraries (sockets and name look-up
+# included) only in the platform layer; the web server's HTTP and database libraries never in the game.
+set(forbidden_system "SDL|GL/|AL/|al\\.h|alc\\.h|vorbis|ft2build|freetype|fontconfig|curl/|unistd\\.h|sys/|pthread\\.h|dlfcn\\.h|signal\\.h|fcntl\\.h|dirent\\.h|spawn\\.h|X11/|netdb\\.h|arpa/|netinet/")
+# The web server's own libraries: no layer of the game includes them.
+set(forbidden_everywhere "sqlite3|httplib")
 # layer folder -> layers it must not include
 set(above_foundation "engine/media|language|frontend|online|game")
 set(above_media "language|frontend|online|game")
@@ -26,6 +29,9 @@ foreach(f ${files})
   foreach(inc ${includes})
     if(NOT rel MATCHES "^platform/" AND inc MATCHES "[<\"](${forbidden_system})")
       string(APPEND errors "${rel}: system header outside the platform layer: ${inc}\n")
+    endif()
+    if(inc MATCHES "[<\"](${forbidden_everywhere})")
+      string(APPEND errors "${rel}: the web server's library in the game: ${inc}\n")
     endif()
     if(rule AND inc MATCHES "[<\"](${rule})/")
       string(APPEND errors "${rel}: includes a layer above its own: ${inc}\n")

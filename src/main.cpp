@@ -3,7 +3,7 @@
 
 #include "engine/foundation/ProgramEntry.h"
 #include "frontend/Global.h"
-#include "language/LanguageHooks.h"
+#include "online/NetworkHooks.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ std::unique_ptr<QelApplication> createApplication() {
     return std::make_unique<Application>();
 }
 
-// The engine reaches the media and language services through these for the whole run.
-LanguageHooks serviceHooks;
+// The engine reaches the media, network and language services through these for the whole run.
+NetworkHooks serviceHooks;
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "engine/foundation/WadWriter.h"
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/Texture.h"
+#include "RimoServer.h"
+#include "support/ScoreRecordFixture.h"
 #include "support/OggFixture.h"
 
 namespace {
@@ -104,6 +106,26 @@ void oggSeeds() {
     writeSeed("ogg", "stereo.ogg", testsupport::makeOggTone(330, 0.1, 2));
 }
 
+void netReplySeeds() {
+    const std::string frame = RimoServer::netTestFrame("message=It works.\r\nmasterServer=10.0.0.5:23006\r\n");
+    writeSeed("netreply", "frame.bin", bytesOf(frame));
+    writeSeed("netreply", "text.txt", bytesOf("Thank you!\r\nSecond line\n"));
+    writeSeed("netreply", "utf16.txt", Bytes{0xFF, 0xFE, 'O', 0, 'k', 0, 0, 0, 'x', 0});
+}
+
+void serverFormSeeds() {
+    const std::string record = testsupport::makeScoreRecord(1513922071u, {{"Ann", 3, 1200}, {"Bo", 1, 300}});
+    writeSeed("serverform", "record.bin", bytesOf(record));
+    std::string parts;
+    const std::pair<const char*, const char*> fields[] = {
+        {"platform", "WIN"}, {"gameName", "Vivadevi"}, {"gameVersion", "1.47"}, {"gamePatch", "o"}};
+    for (const auto& [name, value] : fields) parts += name + std::string(2, '\0') + value + std::string(1, '\0');
+    using namespace std::string_literals;
+    parts += "HSTfile\0Vivadevi.hst\0"s + record + "\0"s;
+    parts += "crashlog\0../../etc/passwd\0log"s;
+    writeSeed("serverform", "parts.bin", bytesOf(parts));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,5 +142,7 @@ int main(int argc, char** argv) {
     codePointSeeds();
     packetSeeds();
     oggSeeds();
+    netReplySeeds();
+    serverFormSeeds();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/EngineClasses.h"
 #include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/NetEndpoint.h"
 #include "engine/foundation/QelBase.h"
 #include "engine/foundation/RPC.h"
 #include "engine/foundation/RPCNetDelete.h"
@@ -56,6 +57,7 @@ void NetRole::send(RPC& rpc) {
     uint8_t kind = KIND_RPC;
     outgoing.doBits(kind, 2);
     ++kindCounts[KIND_RPC];
+    if (connection) ++connection->getCurrentStats().kindCounters[KIND_RPC];
     const ClassInfo* record = rpc.getClass();
     outgoing.doClassID(record);
     rpc.serialize(outgoing);

@@ -11,6 +11,7 @@
 #include "engine/foundation/MersenneTwister.h"
 #include "engine/foundation/Packet.h"
 
+class NetEndpoint;
 class QelBase;
 class RPC;
 
@@ -37,7 +38,8 @@ public:
     // Removes a registered object's identity and sets its objectUID to -1; null does nothing, an object
     // without a valid identity is fatal.
     void unregisterObject(QelBase* object);
-    // Frames a call into `outgoing`: the 2-bit kind 3, the call's class, then the call; counts it.
+    // Frames a call into `outgoing`: the 2-bit kind 3, the call's class, then the call; counts it, also in
+    // the connection's current statistics window when the role has a connection.
     void send(RPC& rpc);
     // The network delete of a registered object: sent to the peers when the call says so, then run here.
     void netDelete(QelBase* object);
@@ -45,6 +47,7 @@ public:
     // Message kind that frames a remote call.
     static constexpr uint8_t KIND_RPC = 3;
 
+    NetEndpoint* connection = nullptr;  // not owned; null while the role has no endpoint
     bool bIsServer = false;
     bool executingServerRpc = false;
     bool executingClientRpc = false;

@@ -83,6 +83,9 @@ void Qel::readEditionSettings() {
     // it is kept out of the log.
     highScoreSigningKey = uint32_t(edition.getInt(u"Edition", u"highScoreSigningKey"));
     languageMask = edition.getString(u"Language", u"languageMask");
+    onlineServerUrl = edition.getString(u"Online", u"serverUrl");
+    // Signs score uploads; kept out of the log like the value above.
+    scoreUploadKey = uint32_t(edition.getInt(u"Online", u"scoreUploadKey"));
     pFileManager->bForceDisk = false;
     pLogger->log(u"HQ2X: %d", hq2x);
 }

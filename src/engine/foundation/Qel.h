@@ -99,6 +99,10 @@ public:
     int32_t hq2x = 0;
     // Signs the local high-score entries; an integrity tag, not a secret. Never logged.
     uint32_t highScoreSigningKey = 0;
+    // The game's web server: its base address with the scheme ("https://host" or "http://host:port"), and
+    // the key that signs score uploads (the server holds the same).
+    std::u16string onlineServerUrl;
+    uint32_t scoreUploadKey = 0;
     bool bEnableDelayedLoad = false;
     bool bWindowActive = true;
     bool bFreezeRequested = false;  // served at the end of the frame
