@@ -13,8 +13,7 @@ constexpr int32_t kLastStyle = 11;
 
 }  // namespace
 
-GUIthemeMinimal::GUIthemeMinimal()
-    : GUItheme({10, 1, 0, 3, 3, 3, 3}, getGlobal() ? getGlobal()->pFontTiny : nullptr) {}
+GUIthemeMinimal::GUIthemeMinimal() : GUItheme({10, 1, 0, 3, 3, 3, 3}, getGlobal() ? getGlobal()->pFontTiny : nullptr) {}
 
 void GUIthemeMinimal::setStyle(GUIelement* element, int32_t style) {
     if (style < 0 || style > kLastStyle) QEL_FATAL("GUIthemeMinimal::setStyle", u"Unhandled style");

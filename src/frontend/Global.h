@@ -25,8 +25,8 @@ class Global : public QelApplication {
 public:
     // Reads the configuration file, then the profile file; no fonts, screens or resources yet.
     Global();
-    // Destroys the logo layer, the GUI themes, the screen stack and the resources, then saves the profiles and, last, the
-    // configuration.
+    // Destroys the logo layer, the GUI themes, the screen stack and the resources, then saves the profiles
+    // and, last, the configuration.
     ~Global() override;
 
     // Before the first frame: finalises the class registry (fatal when two classes share a name), creates

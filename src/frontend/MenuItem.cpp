@@ -193,12 +193,10 @@ void MenuItem::drawCaption() {
     const Vector3 offset(placement->frameX * (w / 2 + kCaptionGap), placement->frameY * (h / 2 + kCaptionGap), 0);
     Vector3 textScale = scale;
     if (captionLocation == 5) {
-        // A centred caption wider than the frame's straight middle part is shrunk into it.
-        const int32_t room = int32_t(w - h);
         float width = 0;
         float height = 0;
         pFont->getTextSize(width, height, false, nullptr, 0, caption);
-        if (room > 10 && width > float(room)) textScale = textScale * (float(room) / width);
+        textScale = textScale * shrinkToFit(w, h, width);
     }
     Renderable text;
     text.position = local2world(offset);
@@ -210,6 +208,12 @@ void MenuItem::drawCaption() {
         pFont->drawTextShadowed(&text, placement->flags, Vector3(0, -4, 0), 0x40000000u, caption);
     else
         pFont->drawText(&text, placement->flags, caption);
+}
+
+float MenuItem::shrinkToFit(float frameWidth, float frameHeight, float captionWidth) {
+    const int32_t room = int32_t(frameWidth - frameHeight);
+    if (room <= 10 || captionWidth <= float(room)) return 1.0f;
+    return float(room) / captionWidth;
 }
 
 void MenuItem::getNavigationPoint(Vector3& point, int32_t index) {

@@ -38,6 +38,9 @@ public:
     void setWidth(int32_t width);
     // The speech-bubble look of the mascot's screens and the pause dialog.
     void setSpeechStyle();
+    // The factor that fits a centred caption into the straight middle part of a frame (its width minus its
+    // height, truncated): below 1 only when that part is wider than 10 and the caption wider than it.
+    static float shrinkToFit(float frameWidth, float frameHeight, float captionWidth);
 
     float baseScale = 1.0f;
     int32_t captionLocation = 4;  // 4 before, 5 centred, 6 after, 8 above the frame
