@@ -34,8 +34,10 @@ protected:
         for (const char16_t* name : kTextures) fe.addTexture(name, {0xFF101010u, 0xFF202020u, 0xFF303030u});
     }
     void TearDown() override {
-        fe.stop();
+        // The glyphs go while the graphics device is still there.
+        fe.global->pFontTiny = nullptr;
         tiny.reset();
+        fe.stop();
     }
     Texture* texture(const std::u16string& name) { return static_cast<Texture*>(fe.resources.find(true, name)); }
     // Whether the element's skins are frames over sprite frames 0, 1 and 2 of the texture.

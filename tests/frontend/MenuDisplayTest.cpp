@@ -15,6 +15,7 @@
 #include "FrontEndFixture.h"
 #include "engine/foundation/WMhooks.h"
 #include "engine/media/MediaHooks.h"
+#include "engine/media/Sound.h"
 #include "frontend/ContextMenu.h"
 #include "frontend/ContextMessageBox.h"
 #include "frontend/MenuButton.h"

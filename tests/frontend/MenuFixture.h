@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
+#include "engine/media/Renderable.h"
 #include "engine/media/Sound.h"
 #include "engine/media/TouchPoint.h"
 #include "frontend/ContextMenu.h"
