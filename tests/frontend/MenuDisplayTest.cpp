@@ -191,8 +191,9 @@ protected:
 };
 
 TEST_F(MenuDisplayTest, KeysMoveTheHighlightEnterAndClicksActivateConfirmAsksAndTheToggleFlips) {
-    // The mouse rests on the first button: pointer mode.
-    moveTo(-40, 120);
+    // The mouse rests on the first button at its navigation point, a quarter of its height below its centre
+    // (from the centre itself the first Down would only step onto that point): pointer mode.
+    moveTo(-40, 112);
     EXPECT_EQ(highlighted(), menu->one);
     picture("menu-pointer");
 

@@ -46,6 +46,7 @@ protected:
         click = new Sound(0, 4, u"sfx/mouseclick.ogg");
         fe.global->pRoot->appendChild(click);
         fe.resources.addResource(click, u"mouseClick");
+        click->lastPlayTime = -1;
         fe.qel().frameTimer.previousTick = 0;
         fe.qel().frameTimer.currentTick = 1.0 / 60;
         fe.qel().frameCounter = 100;

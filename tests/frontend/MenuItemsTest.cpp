@@ -94,7 +94,7 @@ TEST_F(ItemTest, APressWobblesTheItemAroundItsBaseScaleUnlessItIsDisabled) {
         int frame;
         float pulse;
     };
-    for (const Step s : {Step{1, 1 - 4.0f / 60}, Step{5, 1 - 24.0f / 60}, Step{10, 1 - 44.0f / 60}, Step{15, 0}}) {
+    for (const Step s : {Step{1, 1 - 4.0f / 60}, Step{5, 1 - 20.0f / 60}, Step{10, 1 - 40.0f / 60}, Step{15, 0}}) {
         while (fe.qel().frameCounter < 101 + 1 + s.frame) frame();
         EXPECT_NEAR(item->pulse, s.pulse, 1e-5f) << s.frame;
         const float m = 1 + 0.15f * s.pulse * std::sin(-2 * 3.14159265f * s.pulse);

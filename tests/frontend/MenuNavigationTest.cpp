@@ -10,6 +10,7 @@
 
 #include "MenuFixture.h"
 #include "engine/foundation/EngineClasses.h"
+#include "engine/media/Camera.h"
 #include "frontend/MenuButton.h"
 #include "frontend/MenuNavLink.h"
 
