@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "support/StandIn.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -63,22 +64,12 @@ public:
     int clicks[3] = {0, 0, 0};
 };
 
-std::string firstLine(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[128];
-        if (fgets(buffer, sizeof buffer, pipe)) out = buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
 class MenuDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-        if (firstLine("command -v xdotool").empty()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+        if (testsupport::firstLineOf("command -v xdotool").empty())
+            RIMO_STAND_IN_MISSING() << "xdotool is not installed";
         const std::string title = "Rimo menu keys " + std::to_string(getpid());
         window = platform::Window::create(title, 0, 0, 800, 480);
         ASSERT_NE(window, nullptr);
@@ -103,7 +94,7 @@ protected:
         menu->deleteWhenClosed = true;
         fe.stack().push(menu);
         runFrames(10);
-        windowId = firstLine("xdotool search --sync --name '^" + title + "$' 2>/dev/null");
+        windowId = testsupport::firstLineOf("xdotool search --sync --name '^" + title + "$' 2>/dev/null");
         ASSERT_FALSE(windowId.empty()) << "xdotool did not find the window";
         ASSERT_EQ(xdotool("windowfocus --sync " + windowId), 0);
     }
