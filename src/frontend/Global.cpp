@@ -20,6 +20,9 @@
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
+#include "frontend/ContextMenu.h"
+#include "frontend/GUIthemeMinimal.h"
+#include "frontend/GUIthemeStandard.h"
 #include "frontend/HIGHSCOREENTRY.h"
 #include "frontend/ProfileData.h"
 #include "frontend/ScreenRegistry.h"
@@ -56,6 +59,8 @@ Global::Global() : gameConfiguration(qel ? qel->highScoreSigningKey : 0) {
 
 Global::~Global() {
     pLogoLayer.reset();
+    pThemeStandard.reset();
+    pThemeMinimal.reset();
     pContextManager.reset();
     pFontTiny = pFontSmall = pFontMedium = pFontMediumOutline = pFontLarge = nullptr;
     pRoot.reset();
@@ -66,6 +71,7 @@ Global::~Global() {
 
 void Global::initPreLoader() {
     // Finalising again after a restart changes nothing.
+    ContextMenu::installFactory();
     ClassRegistry* m = &ClassRegistry::instance();
     m->finalize();
     if (m->hasBadClasses())
@@ -123,6 +129,9 @@ void Global::registerTexture(int32_t flags, const std::u16string& file, const st
 }
 
 void Global::initPostLoader() {
+    // The themes take their fonts, which the loading steps have made by now.
+    pThemeStandard = std::make_unique<GUIthemeStandard>();
+    pThemeMinimal = std::make_unique<GUIthemeMinimal>();
     pLogoLayer = std::make_unique<Context>();
     createFirstContexts();
     pushRegisteredScreen(kScreenIntro);

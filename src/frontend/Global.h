@@ -18,20 +18,22 @@
 
 class Context;
 class FontQuad;
+class GUIthemeMinimal;
+class GUIthemeStandard;
 
 class Global : public QelApplication {
 public:
     // Reads the configuration file, then the profile file; no fonts, screens or resources yet.
     Global();
-    // Destroys the logo layer, the screen stack and the resources, then saves the profiles and, last, the
-    // configuration.
+    // Destroys the logo layer, the GUI themes, the screen stack and the resources, then saves the profiles
+    // and, last, the configuration.
     ~Global() override;
 
     // Before the first frame: finalises the class registry (fatal when two classes share a name), creates
     // the resource root, mounts the data archive with the two textures needed before loading, creates the
     // screen stack and pushes the loading screen.
     void initPreLoader() override;
-    // Called by the last loading step: the logo layer, the game's first screens, the intro and splash and,
+    // Called by the last loading step: the two GUI themes, the logo layer, the game's first screens, the intro and splash and,
     // after a crash, the error report.
     void initPostLoader();
     // Pushes the game's first screen (its main menu); called once by initPostLoader.
@@ -80,6 +82,8 @@ public:
     FontQuad* pFontLarge = nullptr;
     std::unique_ptr<ContextManager> pContextManager;
     std::unique_ptr<Context> pLogoLayer;  // foreground of the intro and the main menu; takes the game logo
+    std::unique_ptr<GUIthemeStandard> pThemeStandard;  // made when loading has finished
+    std::unique_ptr<GUIthemeMinimal> pThemeMinimal;
     std::unique_ptr<QelBase> pRoot;       // parent of every loaded resource
     std::u16string pendingUrl;            // set by a link button before it ends the game
     int32_t lastHighScoreRank = -1;       // rank 0 to 9 of the entry added last, or -1

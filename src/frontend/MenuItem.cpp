@@ -1,15 +1,20 @@
 #include "frontend/MenuItem.h"
 
+#include <cmath>
+
 #include "engine/foundation/ErrorManager.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/FrameQuad.h"
+#include "engine/media/QelGraphics.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Sound.h"
 #include "engine/media/Texture.h"
+#include "engine/media/TouchPoint.h"
 #include "engine/media/VirtualSize.h"
+#include "frontend/ContextMenu.h"
 #include "frontend/Global.h"
 #include "language/Language.h"
 
@@ -17,24 +22,35 @@ namespace {
 
 struct CaptionPlacement {
     int32_t location;
-    float frameX;  // offset in halves of the frame's width, plus the gap
-    float frameY;  // offset in halves of the frame's height, plus the gap
+    float frameX;  // offset in halves of the frame's width plus the gap
+    float frameY;  // offset in halves of the frame's height plus the gap
     uint32_t flags;
 };
 
-// Where the caption stands for each location (the positions of a numeric keypad).
+// Where the caption stands for each location (the positions of a numeric keypad), 5 units from the frame.
 constexpr CaptionPlacement kPlacements[] = {
-    {4, -1, 0, 24},
-    {5, 0, 0, 20},
-    {6, 1, 0, 18},
-    {8, 0, 1, 36},
+    {4, -1, 0, 24},  // right edge at x, vertically centred
+    {5, 0, 0, 20},   // centred both ways
+    {6, 1, 0, 18},   // left edge at x, vertically centred
+    {8, 0, 1, 36},   // centred, bottom edge at y
 };
+constexpr float kCaptionGap = 5;
+
+constexpr double kHoverRate = 4.0;  // the light fades in and out in a quarter of a second
+constexpr float kPulseRate = 4.0f;
+constexpr float kWobble = 0.15f;
+constexpr float kPi = 3.14159265f;
+
+bool highDetail() {
+    return qel && qel->pQelGraphics && qel->pQelGraphics->bHighDetail;
+}
 
 }  // namespace
 
 MenuItem::MenuItem(float x, float y, float z, const std::u16string& caption, const std::u16string& hint)
-    : caption(caption), hint(hint) {
+    : captionLocation(ContextMenu::captionLocationBefore), caption(caption), hint(hint) {
     bHasInvXform = true;
+    // Screens lay out for left-to-right reading; the items mirror themselves.
     if (qel && qel->pLanguage && qel->pLanguage->bRTL == 1) x = -x;
     if (Global* global = getGlobal()) {
         const VirtualSize size = currentVirtualSize();
@@ -58,7 +74,7 @@ FrameQuad* MenuItem::frameSkin() const {
 }
 
 void MenuItem::setSkins(Texture* texture, int32_t left, int32_t top, int32_t bottom, int32_t right) {
-    delete pSkin;
+    if (ownsSkin) delete pSkin;
     delete hoverFrame.pSkin;
     auto* frame = new FrameQuad(static_cast<Quad*>(texture->skins.at(0)));
     frame->setMargins(left, top, bottom, right);
@@ -78,35 +94,92 @@ void MenuItem::setWidth(int32_t width) {
     hoverFrame.updateVisuals();
 }
 
+void MenuItem::setSpeechStyle() {
+    setSkins(static_cast<Texture*>(qel->pResourceManager->find(true, u"gui-game-button-speech")), 20, 0, 0, 20);
+    hoverFrame.position = position;
+    hoverFrame.updateVisuals();
+    colorNormal = 0xFF606D80u;
+    colorHighlight = 0xFFFFFFFFu;
+    colorDisabled = color.scaleRGB(0.75f);
+    bShadow = false;
+}
+
 void MenuItem::tick(double time, double dt) {
     QelBase::tick(time, dt);
+    // The pointer of the screen being ticked; rotation and wobble are left out of the test.
     const Context* screen = qel ? qel->currentContext : nullptr;
     const Vector3 pointer = screen ? screen->pointerPosition : Vector3();
     const Vector3 local = (pointer - position) * (1.0f / baseScale);
     bHovered = bHighlighted || (pSkin && pSkin->isPointInside(local.x, local.y, local.z));
-    QelInput* input = qel ? qel->pQelInput : nullptr;
-    if (input && input->inputMode == QelInput::TOUCH)
-        hover = bHovered && input->getTouch(0) ? 1.0 : 0.0;
-    else
-        hover += bHovered ? 4 * dt : -4 * dt;
-    hover = hover < 0 ? 0 : hover > 1 ? 1 : hover;
+    updateHover(dt);
+    updateWobble(dt);
     if (bDisabled)
         captionColor = colorDisabled;
     else
         captionColor.lerp(colorNormal, colorHighlight, float(hover));
 }
 
+void MenuItem::updateHover(double dt) {
+    QelInput* input = qel ? qel->pQelInput : nullptr;
+    if (input && input->inputMode == QelInput::TOUCH) {
+        // A finger lights the item only while it is down on it.
+        const TouchPoint* first = input->getTouch(0);
+        const bool down = first && (first->pressed || first->held) && !first->released;
+        hover = bHovered && down ? 1.0 : 0.0;
+    } else {
+        hover += bHovered ? kHoverRate * dt : -kHoverRate * dt;
+    }
+    hover = hover < 0 ? 0 : hover > 1 ? 1 : hover;
+}
+
+void MenuItem::updateWobble(double dt) {
+    pulse -= kPulseRate * float(dt);
+    if (pulse < 0) pulse = 0;
+    QelInput* input = qel ? qel->pQelInput : nullptr;
+    if (bHovered && !bDisabled && input && input->isAnyTouchPressed()) pulse = 1;
+    // Stretches sideways, squashes and settles as the pulse runs out.
+    const float m = 1 + kWobble * pulse * std::sin(-2 * kPi * pulse);
+    const Vector3 wobbled(baseScale * m, baseScale / m, 1);
+    if (wobbled == scale) return;
+    scale = wobbled;
+    updateVisuals();
+}
+
 void MenuItem::render() {
     if (hidden) return;
+    drawShadow();
     Renderable::render();
     if (!bDisabled && hover > 0) {
         hoverFrame.scale = scale;
-        hoverFrame.color.value = (hoverFrame.color.value & 0x00FFFFFFu) | uint32_t(255 * hover) << 24;
         hoverFrame.updateVisuals();
+        hoverFrame.color.value = (hoverFrame.color.value & 0x00FFFFFFu) | uint32_t(255 * hover) << 24;
         hoverFrame.render();
     }
     renderValue(position);
+    drawHint();
     drawCaption();
+}
+
+void MenuItem::drawShadow() {
+    if (!bShadow || !highDetail() || !pSkin) return;
+    Renderable shadow;
+    shadow.pSkin = pSkin;
+    shadow.position = Vector3(position.x, position.y - 4, position.z);
+    shadow.rotation = rotation;
+    shadow.scale = scale;
+    shadow.color = 0x40000000u;
+    shadow.updateVisuals();
+    shadow.render();
+    shadow.pSkin = nullptr;
+}
+
+void MenuItem::drawHint() {
+    Global* global = getGlobal();
+    if (!bHovered || !global || !global->pFontSmall) return;
+    const std::u16string& text = bDisabled ? disabledHint : hint;
+    if (text.empty()) return;
+    const float bottom = 2 - currentVirtualSize().height / 2;
+    global->pFontSmall->printShadowed(0, bottom, 0, 0xFFFFFFFFu, Vector3(0, -1, 0), 0x80000000u, text);
 }
 
 void MenuItem::drawCaption() {
@@ -117,15 +190,13 @@ void MenuItem::drawCaption() {
     if (!pFont || caption.empty()) return;
     const float w = pSkin ? pSkin->width : 0;
     const float h = pSkin ? pSkin->height : 0;
-    const Vector3 offset(placement->frameX * (w / 2 + 5), placement->frameY * (h / 2 + 5), 0);
+    const Vector3 offset(placement->frameX * (w / 2 + kCaptionGap), placement->frameY * (h / 2 + kCaptionGap), 0);
     Vector3 textScale = scale;
     if (captionLocation == 5) {
-        // A caption wider than the frame's straight middle part is shrunk into it.
-        const int32_t room = int32_t(w - h);
         float width = 0;
         float height = 0;
         pFont->getTextSize(width, height, false, nullptr, 0, caption);
-        if (room > 10 && width > float(room)) textScale = textScale * (float(room) / width);
+        textScale = textScale * shrinkToFit(w, h, width);
     }
     Renderable text;
     text.position = local2world(offset);
@@ -137,6 +208,22 @@ void MenuItem::drawCaption() {
         pFont->drawTextShadowed(&text, placement->flags, Vector3(0, -4, 0), 0x40000000u, caption);
     else
         pFont->drawText(&text, placement->flags, caption);
+}
+
+float MenuItem::shrinkToFit(float frameWidth, float frameHeight, float captionWidth) {
+    const int32_t room = int32_t(frameWidth - frameHeight);
+    if (room <= 10 || captionWidth <= float(room)) return 1.0f;
+    return float(room) / captionWidth;
+}
+
+void MenuItem::getNavigationPoint(Vector3& point, int32_t index) {
+    if (index != 0) {
+        point = Vector3(-1, -1, -1);
+        return;
+    }
+    const float h = pSkin ? pSkin->height : 0;
+    const auto* screen = static_cast<const Context*>(findContext());
+    point = ContextMenu::worldToPointer(screen, Vector3(position.x, position.y - h / 4, position.z));
 }
 
 void MenuItem::renderValue(const Vector3&) {}

@@ -13,6 +13,8 @@
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelGraphics.h"
+#include "frontend/GUIthemeMinimal.h"
+#include "frontend/GUIthemeStandard.h"
 #include "frontend/ScreenRegistry.h"
 #include "platform/AudioSystem.h"
 #include "support/TestSupport.h"
@@ -130,6 +132,9 @@ TEST_F(GlobalTest, AfterLoadingTheFirstScreensThenIntroSplashAndAfterACrashTheRe
     fe.global->initPostLoader();
     EXPECT_EQ(fe.global->firstContextCalls, 1);
     EXPECT_NE(fe.global->pLogoLayer, nullptr);
+    ASSERT_NE(fe.global->pThemeStandard, nullptr);
+    ASSERT_NE(fe.global->pThemeMinimal, nullptr);
+    EXPECT_EQ(fe.global->pThemeStandard->pFont, fe.global->pFontSmall);
     EXPECT_EQ(order, (std::vector<std::string>{"intro", "splash"}));
     EXPECT_EQ(fe.stack().countChildren(), 2);
 

@@ -204,7 +204,7 @@ TEST_F(WidgetTest, AnOkBoxIsWideSquareAndDismissedBySkipWithoutAnAnswer) {
     SquareButton* frame = frameOf(*box);
     EXPECT_GE(frame->pSkin->width, 430);
     EXPECT_GE(frame->pSkin->width, frame->pSkin->height) << "never taller than wide";
-    EXPECT_EQ(box->getNavigationTargets().size(), 1u);
+    EXPECT_EQ(box->navigationLinks.countChildren(), 1);
 }
 
 TEST_F(WidgetTest, ASecondButtonAloneStandsRightAndTwoButtonsFlankTheCentre) {

@@ -45,6 +45,9 @@ int runInChild(const std::function<void()>& fn);
 int runTestInFreshProcess(const std::string& gtestFilter,
                           const std::vector<std::pair<std::string, std::string>>& environment);
 
+// The first line a shell command prints, without its line end; empty when it prints nothing or fails.
+std::string firstLineOf(const std::string& command);
+
 std::vector<uint8_t> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string readFileText(const std::string& path);

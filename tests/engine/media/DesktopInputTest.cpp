@@ -16,28 +16,18 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "support/StandIn.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 constexpr int kKeyA = 0x1E;
 
-// The first line a command prints; empty when it fails.
-std::string firstLine(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[128];
-        if (fgets(buffer, sizeof buffer, pipe)) out = buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
 class DesktopInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-        if (firstLine("command -v xdotool").empty()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+        if (testsupport::firstLineOf("command -v xdotool").empty())
+            RIMO_STAND_IN_MISSING() << "xdotool is not installed";
         // A name and a place of its own: the tests of this group may run side by side on one display, and
         // xdotool must find this process's window and click into it, not into a neighbour's.
         const bool second = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) ==
@@ -51,7 +41,7 @@ protected:
         input = std::make_unique<QelInput>();
         engine.pQelInput = input.get();
         pump(100);
-        windowId = firstLine("xdotool search --sync --name '^" + name + "$' 2>/dev/null");
+        windowId = testsupport::firstLineOf("xdotool search --sync --name '^" + name + "$' 2>/dev/null");
         ASSERT_FALSE(windowId.empty()) << "xdotool did not find the window";
         ASSERT_EQ(xdotool("windowfocus --sync " + windowId), 0);
     }

@@ -15,6 +15,7 @@
 #include "engine/media/QelInput.h"
 #include "platform/Clock.h"
 #include "support/StandIn.h"
+#include "support/TestSupport.h"
 
 namespace drawingtest {
 
@@ -47,7 +48,8 @@ protected:
         qelObject().pQelInput = input.get();
         setUpServices();
         runFrames(10);
-        windowId = firstLine("xdotool search --sync --name '^" + std::string(windowTitle()) + "$' 2>/dev/null");
+        windowId =
+            testsupport::firstLineOf("xdotool search --sync --name '^" + std::string(windowTitle()) + "$' 2>/dev/null");
         ASSERT_FALSE(windowId.empty());
         ASSERT_EQ(xdotool("windowfocus --sync " + windowId), 0);
     }
@@ -62,16 +64,6 @@ protected:
     }
 
     Qel& qelObject() { return engine.e.engine; }
-    static std::string firstLine(const std::string& command) {
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[128];
-            if (fgets(buffer, sizeof buffer, pipe)) out = buffer;
-            pclose(pipe);
-        }
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
-    }
     int xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()); }
     // Ticking frames: window events, input, the drawing, present; the last frame's back buffer is read
     // before presenting when lastPixels is given.

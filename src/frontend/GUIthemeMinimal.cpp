@@ -1,0 +1,23 @@
+#include "frontend/GUIthemeMinimal.h"
+
+#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/media/Texture.h"
+#include "frontend/GUIelement.h"
+#include "frontend/Global.h"
+
+namespace {
+
+constexpr int32_t kLastStyle = 11;
+
+}  // namespace
+
+GUIthemeMinimal::GUIthemeMinimal() : GUItheme({10, 1, 0, 3, 3, 3, 3}, getGlobal() ? getGlobal()->pFontTiny : nullptr) {}
+
+void GUIthemeMinimal::setStyle(GUIelement* element, int32_t style) {
+    if (style < 0 || style > kLastStyle) QEL_FATAL("GUIthemeMinimal::setStyle", u"Unhandled style");
+    if (style == 0) return;
+    const char16_t* name = style == 1 ? u"gui-invisible" : u"gui-minimal-generic";
+    element->setFrameSkins(static_cast<Texture*>(qel->pResourceManager->find(true, name)));
+}

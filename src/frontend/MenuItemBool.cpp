@@ -1,0 +1,40 @@
+#include "frontend/MenuItemBool.h"
+
+#include "engine/foundation/Qel.h"
+#include "engine/media/FontQuad.h"
+#include "engine/media/QelInput.h"
+#include "frontend/Global.h"
+
+namespace {
+
+// The bullet icon of the game font.
+constexpr char16_t kBullet[] = u"\x01";
+
+}  // namespace
+
+MenuItemBool::MenuItemBool(float x, float y, float z, bool* value, const std::u16string& caption,
+                           const std::u16string& hint)
+    : MenuItem(x, y, z, caption, hint), value(value) {
+    setWidth(50);
+}
+
+void MenuItemBool::tick(double time, double dt) {
+    MenuItem::tick(time, dt);
+    QelInput* input = qel ? qel->pQelInput : nullptr;
+    if (!bHovered || bDisabled || !input || !input->isAnyTouchPressed()) return;
+    *value = !*value;
+    onClick();
+}
+
+void MenuItemBool::render() {
+    MenuItem::render();
+    Global* global = getGlobal();
+    if (hidden || !*value || !global || !global->pFontMedium) return;
+    Renderable mark;
+    mark.position = position;
+    mark.rotation = rotation;
+    mark.scale = scale;
+    mark.color = captionColor;
+    mark.updateVisuals();
+    global->pFontMedium->drawText(&mark, 20, kBullet);
+}

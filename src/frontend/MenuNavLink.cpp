@@ -1,0 +1,5 @@
+#include "frontend/MenuNavLink.h"
+
+MenuNavLink::MenuNavLink(QelBase* item) {
+    link.set(item);
+}
