@@ -6,6 +6,8 @@
 class Car : public DepthSortedRenderable {
 public:
     Car();
+    // The car's slots.
+    int32_t countSlots() const { return slots.countChildren(); }
 
     GroupNode slots;        // the car's cargo slots, front first
     float trackFront = 0;  // track distance of the car's front

@@ -1,5 +1,7 @@
 #include "game/GameController.h"
 
+#include <algorithm>
+
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/ResourceManager.h"
@@ -239,4 +241,17 @@ void GameController::onQELmodeChange(int32_t oldMode, int32_t newMode) {
 
 int32_t GameController::countDecorationsBelow(float depth) {
     return level ? level->countDecorationsBelow(depth) : 0;
+}
+
+Vector3 GameController::getShadowDirection() {
+    return level ? level->shadowDirection : Vector3(0.7071f, -0.7071f, 0);
+}
+
+ProfileData* GameController::getCurrentProfile() {
+    Game* game = getGame();
+    return game ? &game->profileManager.profiles[game->profileManager.currentProfile] : nullptr;
+}
+
+void GameController::countCreatedSlots(int32_t count) {
+    slotsCreated = std::min(slotsCreated + count, slotBudget);
 }

@@ -76,16 +76,16 @@ public:
     void handleInput();
 
     // A track asks for its next train; nothing unless playing and trains are left.
-    void spawnTrain(Track* track);
+    void spawnTrain(Track* track) override;
     // Puts a bonus into a random open slot when the drawn slot is empty and the level has bonuses.
     void spawnBonus();
     // A score event: the floating text at the position ("+%d" when text is empty) and the points added to
     // the current profile's score, which never falls below 0.
     void addScore(float x, float y, float z, int32_t points, const std::u16string& text = u"");
     // A car whose slots are all served reports itself done: progress grows by its slots.
-    void onCarDone(Car* car);
+    void onCarDone(Car* car) override;
     // A train set's run-in ended: the launcher gets ready, the play clock starts, the music starts.
-    void onTrainArrived();
+    void onTrainArrived() override;
     // On entering the lost state: the trains stop, the launcher goes idle, flying items go.
     void onLevelLost();
     // A slot reached the tunnel unserved: the level is lost, unless it is no longer being played (a won or
@@ -119,6 +119,28 @@ public:
     // The level in play, as the play-field objects see it.
     DepthManager* getDepthManager() override { return depthManager; }
     int32_t countDecorationsBelow(float depth) override;
+    float getSprintFraction() override { return sprintFraction; }
+    float getRefillFraction() override { return refillFraction; }
+    float getTrainSpeedMax() override { return trainSpeedMax; }
+    float getTrainSpeedMin() override { return trainSpeedMin; }
+    float getPushFar() override { return pushFar; }
+    float getPushNear() override { return pushNear; }
+    float getSprintPush() override { return sprintPush; }
+    float getCrowdPush() override { return crowdPush; }
+    float getMixedWagonChance() override { return mixedWagonChance; }
+    double getClock() override { return time; }
+    double getSlowUntil() override { return slowUntil; }
+    double getStopUntil() override { return stopUntil; }
+    double getReverseUntil() override { return reverseUntil; }
+    Vector3 getShadowDirection() override;
+    CargoTypeStats& getCargoStats() override { return cargoStats; }
+    QelBase* getEffectsGroup() override { return effectsGroup; }
+    QelBase* getFlightGroup() override { return flightGroup; }
+    ProfileData* getCurrentProfile() override;
+    void countCreatedSlots(int32_t count) override;
+    void addScore(const Vector3& position, int32_t points, const std::u16string& text) override {
+        addScore(position.x, position.y, position.z, points, text);
+    }
 
     // How sounds are played: by name from the resources, once. Tests put their own in.
     using SoundPlayer = void (*)(const std::u16string& name);

@@ -259,11 +259,11 @@ void GameController::spawnBonus() {
 void GameController::addScore(float x, float y, float z, int32_t points, const std::u16string& scoreText) {
     const std::u16string shown = scoreText.empty() ? format(u"+%d", points) : scoreText;
     effectsGroup->appendChild(new FloatingScoreText(x, y, z, shown));
-    if (Game* game = getGame()) game->profileManager.profiles[game->profileManager.currentProfile].addScore(points);
+    if (ProfileData* profile = getCurrentProfile()) profile->addScore(points);
 }
 
 void GameController::onCarDone(Car* car) {
-    slotsDone += car->slots.countChildren();
+    slotsDone += car->countSlots();
     if (slotBudget > 0) progress = std::min(float(slotsDone) / float(slotBudget), 1.0f);
 }
 

@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "engine/foundation/GroupNode.h"
-#include "game/Car.h"
-#include "game/CargoSlot.h"
-#include "game/Game.h"
-#include "game/GameController.h"
 #include "game/Track.h"
 #include "game/TrainSet.h"
 
@@ -28,7 +24,7 @@ std::vector<Track*> LevelBase::getTracks() const {
 
 int32_t LevelBase::countTrainSets() const {
     int32_t count = 0;
-    for (Track* track : getTracks()) count += track->trainSets.countChildren();
+    for (Track* track : getTracks()) count += track->countTrainSets();
     return count;
 }
 
@@ -39,22 +35,13 @@ float LevelBase::getDanger() const {
 }
 
 void LevelBase::registerSlots() {
-    Game* game = getGame();
-    GameController* controller = game ? game->gameController : nullptr;
-    if (!controller) return;
     for (Track* track : getTracks())
-        for (BasicLink* set = track->trainSets.firstChild; set; set = set->next)
-            for (Car* car : static_cast<TrainSet*>(set)->getCars())
-                for (BasicLink* slot = car->slots.firstChild; slot; slot = slot->next)
-                    controller->cargoStats.addSlot(static_cast<CargoSlot*>(slot));
+        for (BasicLink* set = track->trainSets->firstChild; set; set = set->next)
+            static_cast<TrainSet*>(set)->registerSlots();
 }
 
 void LevelBase::stopAllTracks() {
-    for (Track* track : getTracks())
-        for (BasicLink* set = track->trainSets.firstChild; set; set = set->next) {
-            auto* trainSet = static_cast<TrainSet*>(set);
-            if (trainSet->stateGoto != TrainSet::STATE_STOP) trainSet->gotoState(TrainSet::STATE_STOP, 0);
-        }
+    for (Track* track : getTracks()) track->stopAll();
 }
 
 int32_t LevelBase::countDecorationsBelow(float depth) const {

@@ -37,6 +37,7 @@ public:
     std::vector<Vector3> launchPoints;  // world positions after init
     std::vector<float> decorationDepths;
     float scale = 1.0f;
+    Vector3 shadowDirection{0.7071f, -0.7071f, 0};  // the scene's light on the ground
 };
 
 // The level design for a level number: a new level object, or null when the level has no design.

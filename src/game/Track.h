@@ -1,18 +1,24 @@
 #pragma once
 // One track of the level: its train sets in entry order and the markers the level screen reads.
-#include "engine/foundation/GroupNode.h"
+#include <cstdint>
+
+#include "engine/foundation/QelBase.h"
 
 class TrainSet;
 
 class Track : public QelBase {
 public:
+    // The train-set list as the track's only child.
     Track();
-    // Records the track in the train set and appends it to the train sets.
+    // Records the track in the set and appends the set at the end.
     void addTrainSet(TrainSet* trainSet);
-    // How far the first unfinished train set has come from the create marker to the tunnel, 0..1.
+    // How far the first set that still has open slots has come from the start marker to the tunnel, 0..1.
     float getProgress() const;
+    // Every train set sprints into the tunnel (the level is lost).
+    void stopAll();
+    int32_t countTrainSets() const;
 
-    GroupNode trainSets;       // the train sets, first entered first
     float createLambda = -1.0f;  // where new cars enter the track
+    QelBase* trainSets;          // the track's only child, in entry order
     float progress = 0;          // until the train sets drive, the progress is set from outside
 };

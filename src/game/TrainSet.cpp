@@ -1,10 +1,13 @@
 #include "game/TrainSet.h"
 
 #include "game/Car.h"
+#include "game/CargoSlot.h"
+#include "game/PlayLevel.h"
+#include "game/CargoTypeStats.h"
 
 TrainSet::TrainSet(Packet*) {
     appendChild(&trains);
-    gotoState(STATE_ENTERING, 0);
+    gotoState(kRunningIn, 0);
 }
 
 std::vector<Car*> TrainSet::getCars() const {
@@ -15,4 +18,12 @@ std::vector<Car*> TrainSet::getCars() const {
 
 Car* TrainSet::getFirstCar() const {
     return static_cast<Car*>(trains.firstChild);
+}
+
+void TrainSet::registerSlots() {
+    PlayLevel* level = PlayLevel::getCurrent();
+    if (!level) return;
+    for (Car* car : getCars())
+        for (BasicLink* slot = car->slots.firstChild; slot; slot = slot->next)
+            level->getCargoStats().addSlot(static_cast<CargoSlot*>(slot));
 }

@@ -11,7 +11,7 @@ class Track;
 
 class TrainSet : public QelBase {
 public:
-    enum : int32_t { STATE_ENTERING = 1, STATE_STOP = 4 };
+    enum : int32_t { kRunningIn = 1, kLost = 4 };
 
     // A new set (null packet): entering at once.
     explicit TrainSet(Packet* packet);
@@ -19,6 +19,8 @@ public:
     std::vector<Car*> getCars() const;
     // The first car of the first train, or null.
     Car* getFirstCar() const;
+    // Records every slot of every car in the level's open-slot statistics.
+    void registerSlots();
 
     Track* track = nullptr;
     int32_t plannedSlots = 0;

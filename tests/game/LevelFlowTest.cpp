@@ -133,11 +133,11 @@ TEST_F(LevelFlowTest, ALossStopsTheTrainsWaitsForThemToLeaveAndNeverTurnsIntoAWi
     playedSounds().clear();
     Track* track = controller->level->getTracks().at(0);
     controller->spawnTrain(track);
-    auto* trainSet = static_cast<TrainSet*>(track->trainSets.firstChild);
+    auto* trainSet = static_cast<TrainSet*>(track->trainSets->firstChild);
     ASSERT_NE(trainSet, nullptr);
     controller->onTrainMissed();
     EXPECT_EQ(controller->state, GameController::STATE_LOST);
-    EXPECT_EQ(trainSet->state, TrainSet::STATE_STOP);
+    EXPECT_EQ(trainSet->state, TrainSet::kLost);
     EXPECT_EQ(profile().lives.rekey(), 2);
     EXPECT_EQ(playedSounds(), (std::vector<std::u16string>{u"toot2", u"loseRound"}));
     controller->onTrainMissed();

@@ -212,7 +212,7 @@ TEST_F(LevelRulesTest, TrainsGrowFromThreeQuartersOfTheMeanAndTheLastTakesWhatIs
         l->spawnTrain(track);
         l->spawnTrain(track);  // one more than the level sends: nothing
         std::vector<int32_t> planned;
-        for (BasicLink* node = track->trainSets.firstChild; node; node = node->next)
+        for (BasicLink* node = track->trainSets->firstChild; node; node = node->next)
             planned.push_back(static_cast<TrainSet*>(node)->plannedSlots);
         std::vector<int32_t> expected = sizes;
         expected.push_back(l->slotBudget - 5 * int32_t(sizes.size()));
