@@ -1,9 +1,6 @@
 // The HUD of a level on a real window: the bar, the score, lives and stars with their icons, the level's
-// name, MENU and the progress bar with its percentage, and the score counting up. With RIMO_TEST_PICTURES
+// name, MENU and the progress bar with its percentage, once the score has counted up. With RIMO_TEST_PICTURES
 // set to a folder the frame is also written there as a PPM picture for a person to look at.
-#include <cstdlib>
-#include <fstream>
-
 #include "LevelFixture.h"
 #include "platform/Window.h"
 
@@ -14,13 +11,9 @@ using leveltest::LevelTest;
 class HUDDisplayTest : public LevelTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
-        window = platform::Window::create("HUD display test", 0, 0, 800, 480);
-        ASSERT_NE(window, nullptr);
-        auto device = platform::createOpenGLDevice(window->sdlWindow());
-        ASSERT_NE(device, nullptr);
-        platform::GpuAdapterInfo info;
-        if (!device->openAdapter(info)) GTEST_SKIP() << "no OpenGL driver on this display";
+        std::string missing;
+        auto device = drawingtest::openWindowDevice("HUD display test", window, missing);
+        if (!device) RIMO_STAND_IN_MISSING() << missing;
         start(std::move(device));
         fe.qel().bWindowActive = false;  // no pointer sprite in the picture
         started = true;
@@ -29,22 +22,12 @@ protected:
         if (started) stop();
         window.reset();
     }
-    // One frame of the stack, read back as colour words without alpha, row by row from the top.
+    // One frame of the stack, read back.
     std::vector<uint32_t> picture(const std::string& name) {
         frame();
         fe.drawing.graphics->clearLetterbox();
         fe.stack().draw();
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(fe.drawing.graphics->dxDevice->readBackBuffer(bytes));
-        std::vector<uint32_t> pixels(bytes.size() / 4);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = bytes[i * 4] | bytes[i * 4 + 1] << 8 | uint32_t(bytes[i * 4 + 2]) << 16;
-        if (const char* folder = std::getenv("RIMO_TEST_PICTURES")) {
-            std::ofstream out(folder + ("/" + name + ".ppm"), std::ios::binary);
-            out << "P6\n800 480\n255\n";
-            for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
-        }
-        return pixels;
+        return drawingtest::readBackPicture(*fe.drawing.graphics, name);
     }
     // How many pixels of the colour lie in the box (screen units, origin in the centre, y up).
     static int count(const std::vector<uint32_t>& pixels, uint32_t colour, int left, int bottom, int right, int top) {
