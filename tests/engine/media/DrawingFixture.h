@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,41 @@ protected:
     DrawingEngine engine;
     CapturingGpuDevice* device = nullptr;
 };
+
+// An 800 x 480 window and its OpenGL device for a display test; null, with the reason in `missing`, when
+// there is no display or no OpenGL driver on it.
+inline std::unique_ptr<platform::GpuDevice> openWindowDevice(const std::string& title,
+                                                             std::unique_ptr<platform::Window>& window,
+                                                             std::string& missing) {
+    if (!std::getenv("DISPLAY")) {
+        missing = "no X display (run under xvfb-run)";
+        return nullptr;
+    }
+    window = platform::Window::create(title, 0, 0, 800, 480);
+    auto device = window ? platform::createOpenGLDevice(window->sdlWindow()) : nullptr;
+    platform::GpuAdapterInfo info;
+    if (!device || !device->openAdapter(info)) {
+        missing = "no OpenGL driver on this display";
+        return nullptr;
+    }
+    return device;
+}
+
+// The back buffer as colour words without alpha, row after row from the top; with RIMO_TEST_PICTURES set to
+// a folder it is also written there as "<name>.ppm" for a person to look at.
+inline std::vector<uint32_t> readBackPicture(QelGraphics& graphics, const std::string& name) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(graphics.dxDevice->readBackBuffer(bytes));
+    std::vector<uint32_t> pixels(bytes.size() / 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = bytes[i * 4] | bytes[i * 4 + 1] << 8 | uint32_t(bytes[i * 4 + 2]) << 16;
+    if (const char* folder = std::getenv("RIMO_TEST_PICTURES")) {
+        std::ofstream out(folder + ("/" + name + ".ppm"), std::ios::binary);
+        out << "P6\n800 480\n255\n";
+        for (uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+    }
+    return pixels;
+}
 
 // On a real window with OpenGL; the back buffer is read back as colour words.
 class PixelDrawingTest : public ::testing::Test {

@@ -1,0 +1,5 @@
+#include "game/Car.h"
+
+Car::Car() {
+    appendChild(&slots);
+}
