@@ -4,7 +4,9 @@
 // on a recording device (headless) and the resource manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +19,9 @@
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"
+#include "frontend/ProfileData.h"
+#include "game/Car.h"
+#include "game/CargoTypeStats.h"
 #include "game/DepthManager.h"
 #include "game/PlayLevel.h"
 #include "support/TestSupport.h"
@@ -80,11 +85,16 @@ public:
     Sheets sheets;
 };
 
-// The level screen in play, as the play-field objects see it: a depth manager and decoration depths.
+// The level screen in play, as the play-field objects see it: a depth manager, decoration depths, the
+// level's fields the trains read and write, and a record of the services they call.
 class StandInLevel : public PlayLevel {
 public:
     StandInLevel() { PlayLevel::setCurrent(this); }
-    ~StandInLevel() override { PlayLevel::setCurrent(nullptr); }
+    ~StandInLevel() override {
+        effects.destroyChildren();
+        flight.destroyChildren();
+        PlayLevel::setCurrent(nullptr);
+    }
 
     DepthManager* getDepthManager() override { return manager.get(); }
     int32_t countDecorationsBelow(float depth) override {
@@ -92,9 +102,61 @@ public:
         for (float d : decorationDepths) n += d < depth ? 1 : 0;
         return n;
     }
+    float getSprintFraction() override { return sprintFraction; }
+    float getRefillFraction() override { return refillFraction; }
+    float getTrainSpeedMax() override { return trainSpeedMax; }
+    float getTrainSpeedMin() override { return trainSpeedMin; }
+    float getPushFar() override { return pushFar; }
+    float getPushNear() override { return pushNear; }
+    float getSprintPush() override { return sprintPush; }
+    float getCrowdPush() override { return crowdPush; }
+    float getMixedWagonChance() override { return mixedWagonChance; }
+    double getClock() override { return clock; }
+    double getSlowUntil() override { return slowUntil; }
+    double getStopUntil() override { return stopUntil; }
+    double getReverseUntil() override { return reverseUntil; }
+    Vector3 getShadowDirection() override { return shadowDirection; }
+    CargoTypeStats& getCargoStats() override { return cargoStats; }
+    QelBase* getEffectsGroup() override { return &effects; }
+    QelBase* getFlightGroup() override { return &flight; }
+    ProfileData* getCurrentProfile() override { return &profile; }
+    void countCreatedSlots(int32_t count) override { slotsCreated = std::min(slotsCreated + count, slotBudget); }
+    void spawnTrain(Track* track) override {
+        ++spawnRequests;
+        if (onSpawn) onSpawn(track);
+    }
+    void addScore(const Vector3& position, int32_t points, const std::u16string& text) override {
+        scores.push_back({position, points, text});
+        profile.addScore(points);
+    }
+    void onCarDone(Car* car) override {
+        ++carsDone;
+        slotsDone += car->countSlots();
+    }
+    void onTrainArrived() override { ++trainsArrived; }
+
+    struct Score {
+        Vector3 position;
+        int32_t points;
+        std::u16string text;
+    };
 
     std::unique_ptr<DepthManager> manager = std::make_unique<DepthManager>();
     std::vector<float> decorationDepths;
+    float sprintFraction = 0.5f, refillFraction = 0.75f;
+    float trainSpeedMax = 1000, trainSpeedMin = -2000;
+    float pushFar = 100, pushNear = 40, sprintPush = 2500, crowdPush = -1500;
+    float mixedWagonChance = 0;
+    double clock = 0, slowUntil = 0, stopUntil = 0, reverseUntil = 0;
+    Vector3 shadowDirection{0.7071f, -0.7071f, 0};
+    CargoTypeStats cargoStats;
+    QelBase effects;
+    QelBase flight;
+    ProfileData profile;
+    int32_t slotBudget = 1000, slotsCreated = 0;
+    int32_t spawnRequests = 0, carsDone = 0, slotsDone = 0, trainsArrived = 0;
+    std::function<void(Track*)> onSpawn;
+    std::vector<Score> scores;
 };
 
 // Headless: files in a temporary current folder, a graphics service on a recording device that keeps the
