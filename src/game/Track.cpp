@@ -124,7 +124,7 @@ float Track::getProgress() const {
 
 void Track::stopAll() {
     for (BasicLink* node = trainSets->firstChild; node; node = node->next)
-        if (!node->dead) static_cast<TrainSet*>(node)->gotoState(TrainSet::kLost, 0);
+        if (!node->dead) static_cast<TrainSet*>(node)->gotoState(TrainSet::STATE_STOP, 0);
 }
 
 void Track::measureCars() {

@@ -48,7 +48,7 @@ TrainSet::TrainSet(Packet* packet) : trains(new QelBase()) {
     auto* train = new Train();
     insertTrain(train, nullptr);
     train->addCar(Car::createByType(Car::kEngine), true);
-    gotoState(kRunningIn, 0);
+    gotoState(STATE_ENTERING, 0);
 }
 
 TrainSet::~TrainSet() {
@@ -114,23 +114,23 @@ void TrainSet::tick(double time, double dt) {
     QelBase::tick(time, dt);
     joinTrains();
     hitTest();
-    if (state == kRunningIn) updateEngineSound();
+    if (state == STATE_ENTERING) updateEngineSound();
     if (!firstTrain()) dead = true;
 }
 
 void TrainSet::runIn() {
     if (!track) return;
     const float front = frontDistance();
-    if (state == kRunningIn) {
+    if (state == STATE_ENTERING) {
         entryPush = kRunInPush;
         if (front > track->sprintLambda) {
             entryPush = 0;
-            gotoState(kRunning, 0);
+            gotoState(STATE_RUNNING, 0);
             if (chugSound) chugSound->setVolume(0, 0.5);
             if (PlayLevel* level = PlayLevel::getCurrent()) level->onTrainArrived();
         }
     }
-    if (state == kRunning) {
+    if (state == STATE_RUNNING) {
         entryPush = front < track->resistanceLambda
                         ? mapRangeClamped(kRunInPush, 0, track->createLambda, track->resistanceLambda, front)
                         : 0;
@@ -156,12 +156,12 @@ void TrainSet::controlSpeed() {
         if (const char16_t* applause = applauseFor(comboCount)) GameSound::play(applause);
         comboCount = 0;
     }
-    if (state == kComplete || state == kLost) {
+    if (state == STATE_COMPLETE || state == STATE_STOP) {
         piece->body.force.x += level->getSprintPush();
         return;
     }
-    if (state == kRunning && createdSlots >= plannedSlots && piece->countOpenSlots() == 0) {
-        gotoState(kComplete, 0);
+    if (state == STATE_RUNNING && createdSlots >= plannedSlots && piece->countOpenSlots() == 0) {
+        gotoState(STATE_COMPLETE, 0);
         if (Car* engine = piece->firstCar()) GameSound::playAt(u"toot", engine->position);
     }
 }
@@ -211,7 +211,7 @@ void TrainSet::react(Train& ahead, Train& behind) {
     ProfileData* profile = level ? level->getCurrentProfile() : nullptr;
     if (profile && profile->addStar() <= 0) {
         const char16_t* caption = qel && qel->pLanguage ? qel->pLanguage->getText(TextId::EXTRALIFE) : u"";
-        level->addScore(joint, 10000, caption);
+        level->addScore(joint.x, joint.y, joint.z, 10000, caption);
         GameSound::play(u"extraLife");
     }
     if (profile) profile->addScore(comboCount * 1000);
@@ -246,8 +246,8 @@ void TrainSet::hitTest() {
 }
 
 void TrainSet::updateEngineSound() {
-    if (GameSound::listener) return;  // tests hear no engine
     if (!chugSound) chugSound = GameSound::openChannel(u"engineChug");
+    if (!chugSound) return;  // no voice while tests listen in
     Train* first = firstTrain();
     Car* engine = first ? first->firstCar() : nullptr;
     const float w = currentVirtualScreen().width;
