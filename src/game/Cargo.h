@@ -30,7 +30,9 @@ public:
     // Whether the type is one of the bonuses (10 to 13, 15 to 18).
     static bool isBonusType(int32_t type);
     // Whether an item of the type belongs in a slot wanting the colour kind: its own colour or the wildcard.
-    static bool typeMatches(int32_t type, int32_t kind) { return (type < kColourKinds && type == kind) || type == kWildcard; }
+    static bool typeMatches(int32_t type, int32_t kind) {
+        return (type < kColourKinds && type == kind) || type == kWildcard;
+    }
 
     // Docks the item in the slot at once: the slot's world centre, state 5.
     virtual void attachToSlot(CargoSlot* slot);

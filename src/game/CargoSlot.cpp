@@ -1,5 +1,7 @@
 #include "game/CargoSlot.h"
 
+#include <numbers>
+
 #include "engine/foundation/Packet.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/ResourceManager.h"
@@ -15,8 +17,6 @@
 #include "game/Track.h"
 #include "game/Train.h"
 #include "game/TrainSet.h"
-
-#include <numbers>
 
 namespace {
 

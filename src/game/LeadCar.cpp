@@ -48,11 +48,10 @@ void LeadCar::smoke(double dt) {
     const Vector3 chimney = local2world(Vector3(chimneyOffset, 0, 0));
     const int32_t setState = train->trainSet->state;
     const bool finishing = setState == TrainSet::STATE_COMPLETE || setState == TrainSet::STATE_STOP;
-    level->getEffectsGroup()->prependChild(
-        finishing ? new SmokeEmitter(chimney.x, chimney.y, chimney.z, 2, 5.0f, 5.0f, rotation.z + kPi, kPi / 2, 3.0f,
-                                     0xFFFFFFFFu)
-                  : new SmokeEmitter(chimney.x, chimney.y, chimney.z, 1, 1.0f, 1.0f, rotation.z + kPi, kPi / 2, 1.0f,
-                                     0xFFFFFFFFu));
+    level->getEffectsGroup()->prependChild(finishing ? new SmokeEmitter(chimney.x, chimney.y, chimney.z, 2, 5.0f, 5.0f,
+                                                                        rotation.z + kPi, kPi / 2, 3.0f, 0xFFFFFFFFu)
+                                                     : new SmokeEmitter(chimney.x, chimney.y, chimney.z, 1, 1.0f, 1.0f,
+                                                                        rotation.z + kPi, kPi / 2, 1.0f, 0xFFFFFFFFu));
 }
 
 void LeadCar::onRemoved() {

@@ -190,8 +190,8 @@ void Track::renderLabels() {
         label(section->end, u"\\hiddenend", 0xFFFFFFFFu);
     }
     const std::pair<float, const char16_t*> markers[] = {
-        {createLambda, u"\\start"},   {destroyLambda, u"\\finish"}, {sprintLambda, u"\\sprint"},
-        {refillLambda, u"\\refill"},  {tunnelLambda, u"\\tunnel"},  {dangerLambda, u"\\danger"},
+        {createLambda, u"\\start"},         {destroyLambda, u"\\finish"},        {sprintLambda, u"\\sprint"},
+        {refillLambda, u"\\refill"},        {tunnelLambda, u"\\tunnel"},         {dangerLambda, u"\\danger"},
         {helpLambda, u"\\           help"}, {resistanceLambda, u"\\resistance"},
     };
     for (const auto& [distance, text] : markers) label(distance, text, 0xFFFFFFFFu);

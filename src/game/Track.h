@@ -56,7 +56,7 @@ public:
     float helpLambda = -1.0f;
     float resistanceLambda = -1.0f;
     SplinePath path;
-    QelBase hiddenSections;  // HiddenSection objects, not a child
+    QelBase hiddenSections;          // HiddenSection objects, not a child
     std::unique_ptr<Ladder> ladder;  // made by init
     QelBase* trainSets;              // the track's only child, in entry order
     std::map<float, std::unique_ptr<TrackSpacingTable>> spacingTables;

@@ -5,7 +5,8 @@
 
 #include "game/SplinePath.h"
 
-TrackSpacingTable::TrackSpacingTable(const SplinePath* splinePath, float spacing) : path(splinePath), distance(spacing) {}
+TrackSpacingTable::TrackSpacingTable(const SplinePath* splinePath, float spacing)
+    : path(splinePath), distance(spacing) {}
 
 void TrackSpacingTable::compute() {
     const std::vector<Vector3>& samples = path->samples;

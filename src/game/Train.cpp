@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/foundation/Packet.h"
-#include "game/CarCompanion.h"
-#include "game/Car.h"
-#include "game/PlayLevel.h"
 #include "frontend/ProfileData.h"
+#include "game/Car.h"
+#include "game/CarCompanion.h"
+#include "game/PlayLevel.h"
 #include "game/Track.h"
 #include "game/TrackSpacingTable.h"
 #include "game/TrainSet.h"

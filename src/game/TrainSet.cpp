@@ -77,8 +77,10 @@ int32_t TrainSet::countTrains() const {
 
 void TrainSet::insertTrain(Train* train, Train* after) {
     train->trainSet = this;
-    if (after) trains->insertChildAfter(train, after);
-    else trains->appendChild(train);
+    if (after)
+        trains->insertChildAfter(train, after);
+    else
+        trains->appendChild(train);
 }
 
 float TrainSet::frontDistance() const {
@@ -148,9 +150,12 @@ void TrainSet::controlSpeed() {
     float push = mapRangeClamped(level->getPushFar(), level->getPushNear(), track->dangerLambda, track->tunnelLambda,
                                  piece->frontDistance());
     const double now = level->getClock();
-    if (now < level->getReverseUntil()) push = -push * 1.5f;
-    else if (now < level->getStopUntil()) push = 0;
-    else if (now < level->getSlowUntil()) push *= 0.25f;
+    if (now < level->getReverseUntil())
+        push = -push * 1.5f;
+    else if (now < level->getStopUntil())
+        push = 0;
+    else if (now < level->getSlowUntil())
+        push *= 0.25f;
     piece->body.force.x += push;
     if (piece->body.velocity.x >= 0) {
         if (const char16_t* applause = applauseFor(comboCount)) GameSound::play(applause);

@@ -71,7 +71,8 @@ protected:
     // Keeps the frame as a picture when RIMO_TEST_SHOTS names a folder, for a person to look at.
     static void keep(const std::vector<uint32_t>& frame, const std::string& name) {
         const char* folder = std::getenv("RIMO_TEST_SHOTS");
-        if (folder) texturetest::writeBytes(std::string(folder) + "/" + name + ".tga", texturetest::tgaBytes(800, 480, frame));
+        if (folder)
+            texturetest::writeBytes(std::string(folder) + "/" + name + ".tga", texturetest::tgaBytes(800, 480, frame));
     }
 
     std::unique_ptr<fieldtest::DiskSheets> disk;

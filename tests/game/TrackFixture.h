@@ -10,8 +10,8 @@
 
 #include "game/Car.h"
 #include "game/CarCompanion.h"
-#include "game/CargoSlot.h"
 #include "game/Cargo.h"
+#include "game/CargoSlot.h"
 #include "game/GameSound.h"
 #include "game/PlayFieldFixture.h"
 #include "game/Track.h"

@@ -63,8 +63,8 @@ TEST_F(TrackTest, HiddenFromASectionStartUpToItsEndAndBeyondTheTunnel) {
     struct {
         float distance;
         bool hidden;
-    } cases[] = {{399.9f, false}, {400, true}, {499.9f, true}, {500, false}, {710, true},
-                 {1514, false},   {1514.1f, true}, {5000, true}};
+    } cases[] = {{399.9f, false}, {400, true},   {499.9f, true},  {500, false},
+                 {710, true},     {1514, false}, {1514.1f, true}, {5000, true}};
     for (const auto& c : cases) EXPECT_EQ(track.isHidden(c.distance), c.hidden) << c.distance;
 }
 

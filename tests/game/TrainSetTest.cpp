@@ -91,8 +91,10 @@ TEST_F(TrackTest, TheApplauseSoundsWhenTheRejoinedPieceRollsForward) {
         EXPECT_EQ(set.comboCount, c.combo);
         set.firstTrain()->body.velocity.x = 0;
         set.controlSpeed();
-        if (c.applause) EXPECT_EQ(tracktest::heardOf(c.applause).size(), 1u) << c.combo;
-        else EXPECT_TRUE(tracktest::heard.empty()) << c.combo;
+        if (c.applause)
+            EXPECT_EQ(tracktest::heardOf(c.applause).size(), 1u) << c.combo;
+        else
+            EXPECT_TRUE(tracktest::heard.empty()) << c.combo;
         EXPECT_EQ(set.comboCount, 0);
     }
 }

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/foundation/FileTestFixtures.h"
 #include "engine/foundation/MaskedInt.h"
 #include "game/LeadCar.h"
 #include "game/TrackFixture.h"
 #include "game/TrackSpacingTable.h"
-#include "engine/foundation/FileTestFixtures.h"
 
 using tracktest::TrackTest;
 
@@ -215,4 +215,70 @@ TEST_F(TrackTest, AWagonIsCompleteOnlyWhenEverySlotHasDockedItsColour) {
     EXPECT_FALSE(car->hasWrongItem()) << "a bonus is not a wrong item";
     car->fillOpenSlots();
     EXPECT_TRUE(car->isComplete()) << "the bonus was replaced";
+}
+
+TEST_F(TrackTest, VisualExtrasComeOnlyWithTheDetailSetting) {
+    for (bool high : {false, true}) {
+        qel->pQelGraphics->bHighDetail = high;
+        tracktest::heard.clear();
+        level->effects.destroyChildren();
+        Track& track = straightTrack(260, 1514);
+        TrainSet& set = addSet(track, 1000);
+        Train& train = *set.firstTrain();
+        Car* engine = train.firstCar();
+        Car* wagon = addWagon(train, 3);
+        fillCar(*wagon);
+        train.layout();
+        train.dropCars();
+        EXPECT_EQ(level->effects.countChildren(), high ? 3 : 0) << high << ": sparks from each slot";
+        EXPECT_EQ(tracktest::heardOf(u"handClap").size(), 1u) << high;
+
+        static_cast<LeadCar*>(engine)->smokeTimer = 1;
+        engine->tick(0, 0.02);
+        EXPECT_EQ(level->effects.countChildren(), high ? 4 : 0) << high << ": a puff from the chimney";
+
+        // An engine run into by the set behind: three explosions along it.
+        Car* front = addWagon(train, 1);
+        train.cars->removeChild(engine);
+        train.cars->appendChild(engine);
+        train.layout();
+        (void)front;
+        train.dropCars();
+        EXPECT_EQ(tracktest::heardOf(u"boom").size(), high ? 3u : 0u) << high;
+        EXPECT_EQ(level->effects.countChildren(), high ? 7 : 0) << high;
+        EXPECT_EQ(carsOf(train).size(), 1u);
+    }
+}
+
+TEST_F(TrackTest, AFinishedWagonClapsHigherTheNearerItsEngineIsToTheTunnel) {
+    const struct {
+        float engineFront;
+        int32_t semitones;
+    } cases[] = {{260, 0}, {100, 0}, {887, 6}, {1514, 12}, {1600, 12}};
+    for (const auto& c : cases) {
+        tracktest::heard.clear();
+        Track& track = straightTrack(260, 1514);
+        TrainSet& set = addSet(track, 1400);
+        Car* wagon = addWagon(*set.firstTrain(), 1);
+        set.firstTrain()->layout();
+        fillCar(*wagon);
+        set.firstTrain()->firstCar()->trackFront = c.engineFront;
+        set.firstTrain()->split(wagon);
+        EXPECT_EQ(tracktest::heardOf(u"handClap"), std::vector<int32_t>{c.semitones}) << c.engineFront;
+    }
+}
+
+TEST_F(TrackTest, ACarVanishesOnceItsRearIsInTheTunnel) {
+    Track& track = straightTrack(260, 1514);
+    TrainSet& set = addSet(track, 1514 + 124);
+    Train& train = *set.firstTrain();
+    train.layout();
+    Car* engine = train.firstCar();
+    engine->tick(0, 0.02);
+    EXPECT_FALSE(engine->hidden) << "its rear is at the tunnel mouth";
+    engine->trackFront += 1;
+    train.layout();
+    engine->tick(0, 0.02);
+    EXPECT_TRUE(engine->hidden);
+    EXPECT_TRUE(engine->companion->hidden);
 }
