@@ -18,6 +18,7 @@
 #include "game/FlareEmitter.h"
 #include "game/GameSound.h"
 #include "game/LeadCar.h"
+#include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
 #include "game/Track.h"
 #include "game/Train.h"
@@ -34,8 +35,8 @@ constexpr WagonLayout kWagonSlots[Car::kTypeCount] = {{0, {}}, {1, {-1}}, {2, {1
 
 template <typename Fn>
 void forEachSlot(const QelBase& slots, Fn fn) {
-    for (BasicLink* node = slots.firstChild; node; node = node->next)
-        if (!node->dead) fn(static_cast<CargoSlot*>(node));
+    for (CargoSlot* slot = LiveChildren<CargoSlot>::first(slots); slot; slot = LiveChildren<CargoSlot>::after(*slot))
+        fn(slot);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void Car::attachCompanion() {
 }
 
 bool Car::isComplete() {
-    if (!slots.firstChild) return false;
+    if (!firstSlot()) return false;
     bool complete = true;
     forEachSlot(slots, [&](CargoSlot* slot) { complete = complete && slot->isDocked(); });
     return complete;
@@ -101,9 +102,7 @@ int32_t Car::countOpenSlots() const {
 }
 
 int32_t Car::countSlots() const {
-    int32_t count = 0;
-    forEachSlot(slots, [&](CargoSlot*) { ++count; });
-    return count;
+    return LiveChildren<CargoSlot>::count(slots);
 }
 
 bool Car::hasWrongItem() const {
@@ -121,8 +120,8 @@ void Car::fillOpenSlots() {
 }
 
 bool Car::hit(Cargo* item) {
-    for (BasicLink* node = slots.firstChild; node; node = node->next)
-        if (!node->dead && static_cast<CargoSlot*>(node)->hit(item, false)) return true;
+    for (CargoSlot* slot = firstSlot(); slot; slot = LiveChildren<CargoSlot>::after(*slot))
+        if (slot->hit(item, false)) return true;
     return false;
 }
 
@@ -133,27 +132,19 @@ void Car::registerSlots() {
 }
 
 CargoSlot* Car::firstSlot() const {
-    for (BasicLink* node = slots.firstChild; node; node = node->next)
-        if (!node->dead) return static_cast<CargoSlot*>(node);
-    return nullptr;
+    return LiveChildren<CargoSlot>::first(slots);
 }
 
 CargoSlot* Car::lastSlot() const {
-    for (BasicLink* node = slots.lastChild; node; node = node->prev)
-        if (!node->dead) return static_cast<CargoSlot*>(node);
-    return nullptr;
+    return LiveChildren<CargoSlot>::last(slots);
 }
 
 Car* Car::carAhead() const {
-    for (BasicLink* node = prev; node && parent; node = node->prev)
-        if (!node->dead) return static_cast<Car*>(node);
-    return nullptr;
+    return parent ? LiveChildren<Car>::before(*this) : nullptr;
 }
 
 Car* Car::carBehind() const {
-    for (BasicLink* node = next; node && parent; node = node->next)
-        if (!node->dead) return static_cast<Car*>(node);
-    return nullptr;
+    return parent ? LiveChildren<Car>::after(*this) : nullptr;
 }
 
 Track* Car::getTrack() const {

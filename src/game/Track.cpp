@@ -11,6 +11,7 @@
 #include "frontend/Global.h"
 #include "game/Car.h"
 #include "game/HiddenSection.h"
+#include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
 #include "game/Train.h"
 #include "game/TrainSet.h"
@@ -90,21 +91,15 @@ bool Track::isHidden(float distance) const {
 }
 
 TrainSet* Track::firstTrainSet() const {
-    for (BasicLink* node = trainSets->firstChild; node; node = node->next)
-        if (!node->dead) return static_cast<TrainSet*>(node);
-    return nullptr;
+    return LiveChildren<TrainSet>::first(*trainSets);
 }
 
 TrainSet* Track::lastTrainSet() const {
-    for (BasicLink* node = trainSets->lastChild; node; node = node->prev)
-        if (!node->dead) return static_cast<TrainSet*>(node);
-    return nullptr;
+    return LiveChildren<TrainSet>::last(*trainSets);
 }
 
 int32_t Track::countTrainSets() const {
-    int32_t count = 0;
-    for (BasicLink* node = trainSets->firstChild; node; node = node->next) count += node->dead ? 0 : 1;
-    return count;
+    return LiveChildren<TrainSet>::count(*trainSets);
 }
 
 void Track::addTrainSet(TrainSet* trainSet) {
@@ -113,9 +108,8 @@ void Track::addTrainSet(TrainSet* trainSet) {
 }
 
 float Track::getProgress() const {
-    for (BasicLink* node = trainSets->firstChild; node; node = node->next) {
-        const auto* set = static_cast<const TrainSet*>(node);
-        if (node->dead || set->countOpenSlots() == 0) continue;
+    for (TrainSet* set = firstTrainSet(); set; set = LiveChildren<TrainSet>::after(*set)) {
+        if (set->countOpenSlots() == 0) continue;
         if (tunnelLambda == createLambda) return 0;
         return std::clamp((set->frontDistance() - createLambda) / (tunnelLambda - createLambda), 0.0f, 1.0f);
     }
@@ -123,8 +117,8 @@ float Track::getProgress() const {
 }
 
 void Track::stopAll() {
-    for (BasicLink* node = trainSets->firstChild; node; node = node->next)
-        if (!node->dead) static_cast<TrainSet*>(node)->gotoState(TrainSet::STATE_STOP, 0);
+    for (TrainSet* set = firstTrainSet(); set; set = LiveChildren<TrainSet>::after(*set))
+        set->gotoState(TrainSet::STATE_STOP, 0);
 }
 
 void Track::measureCars() {
@@ -150,9 +144,7 @@ void Track::tick(double time, double dt) {
 void Track::coupleTrainSets() {
     TrainSet* ahead = firstTrainSet();
     while (ahead) {
-        TrainSet* behind = nullptr;
-        for (BasicLink* node = ahead->next; node && !behind; node = node->next)
-            if (!node->dead) behind = static_cast<TrainSet*>(node);
+        TrainSet* behind = LiveChildren<TrainSet>::after(*ahead);
         if (!behind) return;
         if (!(behind->frontDistance() > ahead->rearDistance())) {
             ahead = behind;
@@ -206,8 +198,7 @@ void Track::serialize(Packet& packet) {
     int32_t count = countTrainSets();
     packet.doInt(count);
     if (packet.isWriting()) {
-        for (BasicLink* node = trainSets->firstChild; node; node = node->next)
-            if (!node->dead) static_cast<TrainSet*>(node)->serialize(packet);
+        for (TrainSet* set = firstTrainSet(); set; set = LiveChildren<TrainSet>::after(*set)) set->serialize(packet);
         return;
     }
     for (int32_t i = 0; i < count && !packet.hasError(); ++i) addTrainSet(new TrainSet(&packet));

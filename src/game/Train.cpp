@@ -6,6 +6,7 @@
 #include "frontend/ProfileData.h"
 #include "game/Car.h"
 #include "game/CarCompanion.h"
+#include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
 #include "game/Track.h"
 #include "game/TrackSpacingTable.h"
@@ -18,15 +19,11 @@ Train::Train() : cars(new QelBase()) {
 }
 
 Car* Train::firstCar() const {
-    for (BasicLink* node = cars->firstChild; node; node = node->next)
-        if (!node->dead) return static_cast<Car*>(node);
-    return nullptr;
+    return LiveChildren<Car>::first(*cars);
 }
 
 Car* Train::lastCar() const {
-    for (BasicLink* node = cars->lastChild; node; node = node->prev)
-        if (!node->dead) return static_cast<Car*>(node);
-    return nullptr;
+    return LiveChildren<Car>::last(*cars);
 }
 
 float Train::frontDistance() const {
@@ -154,8 +151,7 @@ void Train::split(Car* car) {
 
 void Train::serialize(Packet& packet) {
     body.serialize(packet);
-    int32_t count = 0;
-    for (Car* car = firstCar(); car; car = car->carBehind()) ++count;
+    int32_t count = LiveChildren<Car>::count(*cars);
     packet.doInt(count);
     if (packet.isWriting()) {
         for (Car* car = firstCar(); car; car = car->carBehind()) {

@@ -16,6 +16,7 @@
 #include "game/CargoTypeStats.h"
 #include "game/GameSound.h"
 #include "game/HeartFlare.h"
+#include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
 #include "game/Track.h"
 #include "game/Train.h"
@@ -58,21 +59,15 @@ TrainSet::~TrainSet() {
 }
 
 Train* TrainSet::firstTrain() const {
-    for (BasicLink* node = trains->firstChild; node; node = node->next)
-        if (!node->dead) return static_cast<Train*>(node);
-    return nullptr;
+    return LiveChildren<Train>::first(*trains);
 }
 
 Train* TrainSet::lastTrain() const {
-    for (BasicLink* node = trains->lastChild; node; node = node->prev)
-        if (!node->dead) return static_cast<Train*>(node);
-    return nullptr;
+    return LiveChildren<Train>::last(*trains);
 }
 
 int32_t TrainSet::countTrains() const {
-    int32_t count = 0;
-    for (BasicLink* node = trains->firstChild; node; node = node->next) count += node->dead ? 0 : 1;
-    return count;
+    return LiveChildren<Train>::count(*trains);
 }
 
 void TrainSet::insertTrain(Train* train, Train* after) {
@@ -95,24 +90,21 @@ float TrainSet::rearDistance() const {
 
 int32_t TrainSet::countOpenSlots() const {
     int32_t open = 0;
-    for (BasicLink* node = trains->firstChild; node; node = node->next)
-        if (!node->dead) open += static_cast<Train*>(node)->countOpenSlots();
+    for (Train* train = firstTrain(); train; train = LiveChildren<Train>::after(*train))
+        open += train->countOpenSlots();
     return open;
 }
 
 void TrainSet::registerSlots() {
-    for (BasicLink* node = trains->firstChild; node; node = node->next) {
-        if (node->dead) continue;
-        for (Car* car = static_cast<Train*>(node)->firstCar(); car; car = car->carBehind()) car->registerSlots();
-    }
+    for (Train* train = firstTrain(); train; train = LiveChildren<Train>::after(*train))
+        for (Car* car = train->firstCar(); car; car = car->carBehind()) car->registerSlots();
 }
 
 void TrainSet::tick(double time, double dt) {
     runIn();
     controlSpeed();
     addCars();
-    for (BasicLink* node = trains->firstChild; node; node = node->next)
-        if (!node->dead) static_cast<Train*>(node)->dropCars();
+    for (Train* train = firstTrain(); train; train = LiveChildren<Train>::after(*train)) train->dropCars();
     QelBase::tick(time, dt);
     joinTrains();
     hitTest();
@@ -186,9 +178,7 @@ void TrainSet::addCars() {
 void TrainSet::joinTrains() {
     Train* ahead = firstTrain();
     while (ahead) {
-        Train* behind = nullptr;
-        for (BasicLink* node = ahead->next; node && !behind; node = node->next)
-            if (!node->dead) behind = static_cast<Train*>(node);
+        Train* behind = LiveChildren<Train>::after(*ahead);
         if (!behind) return;
         if (!ahead->touches(*behind)) {
             ahead = behind;
@@ -240,14 +230,10 @@ void TrainSet::hitTest() {
     PlayLevel* level = PlayLevel::getCurrent();
     if (!level) return;
     QelBase* flight = level->getFlightGroup();
-    for (BasicLink* node = trains->firstChild; node; node = node->next) {
-        if (node->dead) continue;
-        for (BasicLink* item = flight->firstChild; item; item = item->next) {
-            if (item->dead) continue;
-            for (Car* car = static_cast<Train*>(node)->firstCar(); car; car = car->carBehind())
-                if (car->hit(static_cast<Cargo*>(item))) return;
-        }
-    }
+    for (Train* train = firstTrain(); train; train = LiveChildren<Train>::after(*train))
+        for (Cargo* item = LiveChildren<Cargo>::first(*flight); item; item = LiveChildren<Cargo>::after(*item))
+            for (Car* car = train->firstCar(); car; car = car->carBehind())
+                if (car->hit(item)) return;
 }
 
 void TrainSet::updateEngineSound() {
@@ -273,8 +259,7 @@ void TrainSet::serialize(Packet& packet) {
     int32_t count = countTrains();
     packet.doInt(count);
     if (packet.isWriting()) {
-        for (BasicLink* node = trains->firstChild; node; node = node->next)
-            if (!node->dead) static_cast<Train*>(node)->serialize(packet);
+        for (Train* train = firstTrain(); train; train = LiveChildren<Train>::after(*train)) train->serialize(packet);
         return;
     }
     for (int32_t i = 0; i < count && !packet.hasError(); ++i) {
