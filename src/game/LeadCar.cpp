@@ -28,11 +28,11 @@ void LeadCar::tick(double time, double dt) {
 
 void LeadCar::ringBell() {
     Track* track = getTrack();
-    if (!track || train->trainSet->state != TrainSet::STATE_COMPLETE) return;
+    if (!track || train->trainSet->state != TrainSet::kComplete) return;
     if (trackDistance >= track->tunnelLambda || nextBellDistance >= trackDistance) return;
     if (nextBellDistance > 0) {
         const Vector3 at = position;
-        if (PlayLevel* level = PlayLevel::getCurrent()) level->addScore(at.x, at.y, at.z, 100, u"");
+        if (PlayLevel* level = PlayLevel::getCurrent()) level->addScore(at, 100, u"");
         GameSound::playAt(u"trainBell", at);
     }
     nextBellDistance = trackDistance + 100;
@@ -47,7 +47,7 @@ void LeadCar::smoke(double dt) {
     smokeTimer = 0;
     const Vector3 chimney = local2world(Vector3(chimneyOffset, 0, 0));
     const int32_t setState = train->trainSet->state;
-    const bool finishing = setState == TrainSet::STATE_COMPLETE || setState == TrainSet::STATE_STOP;
+    const bool finishing = setState == TrainSet::kComplete || setState == TrainSet::kLost;
     level->getEffectsGroup()->prependChild(finishing ? new SmokeEmitter(chimney.x, chimney.y, chimney.z, 2, 5.0f, 5.0f,
                                                                         rotation.z + kPi, kPi / 2, 3.0f, 0xFFFFFFFFu)
                                                      : new SmokeEmitter(chimney.x, chimney.y, chimney.z, 1, 1.0f, 1.0f,

@@ -53,7 +53,7 @@ public:
     // A track that wants its next train set; the level decides whether one is left to send.
     virtual void spawnTrain(Track* track) = 0;
     // A score event: the floating text ("+%d" when the text is empty) and the points for the profile.
-    virtual void addScore(float x, float y, float z, int32_t points, const std::u16string& text) = 0;
+    virtual void addScore(const Vector3& position, int32_t points, const std::u16string& text) = 0;
     // A finished wagon's slots count as done.
     virtual void onCarDone(Car* car) = 0;
     // A train set's engine has passed its track's sprint marker.

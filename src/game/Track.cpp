@@ -118,7 +118,7 @@ float Track::getProgress() const {
 
 void Track::stopAll() {
     for (TrainSet* set = firstTrainSet(); set; set = LiveChildren<TrainSet>::after(*set))
-        set->gotoState(TrainSet::STATE_STOP, 0);
+        set->gotoState(TrainSet::kLost, 0);
 }
 
 void Track::measureCars() {

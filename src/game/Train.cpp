@@ -122,7 +122,7 @@ void Train::dropCars() {
         const bool beyond = track && car->trackRear >= track->destroyLambda;
         const bool shunted = car->isEngine && car != firstCar();
         if (!car->isComplete() && !beyond && !shunted) continue;
-        const bool lost = trainSet && trainSet->state == TrainSet::STATE_STOP;
+        const bool lost = trainSet && trainSet->state == TrainSet::kLost;
         PlayLevel* level = PlayLevel::getCurrent();
         ProfileData* profile = level ? level->getCurrentProfile() : nullptr;
         if (!lost && profile) profile->addScore(100 * car->countSlots());

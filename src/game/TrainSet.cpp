@@ -49,7 +49,7 @@ TrainSet::TrainSet(Packet* packet) : trains(new QelBase()) {
     auto* train = new Train();
     insertTrain(train, nullptr);
     train->addCar(Car::createByType(Car::kEngine), true);
-    gotoState(STATE_ENTERING, 0);
+    gotoState(kRunningIn, 0);
 }
 
 TrainSet::~TrainSet() {
@@ -108,23 +108,23 @@ void TrainSet::tick(double time, double dt) {
     QelBase::tick(time, dt);
     joinTrains();
     hitTest();
-    if (state == STATE_ENTERING) updateEngineSound();
+    if (state == kRunningIn) updateEngineSound();
     if (!firstTrain()) dead = true;
 }
 
 void TrainSet::runIn() {
     if (!track) return;
     const float front = frontDistance();
-    if (state == STATE_ENTERING) {
+    if (state == kRunningIn) {
         entryPush = kRunInPush;
         if (front > track->sprintLambda) {
             entryPush = 0;
-            gotoState(STATE_RUNNING, 0);
+            gotoState(kRunning, 0);
             if (chugSound) chugSound->setVolume(0, 0.5);
             if (PlayLevel* level = PlayLevel::getCurrent()) level->onTrainArrived();
         }
     }
-    if (state == STATE_RUNNING) {
+    if (state == kRunning) {
         entryPush = front < track->resistanceLambda
                         ? mapRangeClamped(kRunInPush, 0, track->createLambda, track->resistanceLambda, front)
                         : 0;
@@ -153,12 +153,12 @@ void TrainSet::controlSpeed() {
         if (const char16_t* applause = applauseFor(comboCount)) GameSound::play(applause);
         comboCount = 0;
     }
-    if (state == STATE_COMPLETE || state == STATE_STOP) {
+    if (state == kComplete || state == kLost) {
         piece->body.force.x += level->getSprintPush();
         return;
     }
-    if (state == STATE_RUNNING && createdSlots >= plannedSlots && piece->countOpenSlots() == 0) {
-        gotoState(STATE_COMPLETE, 0);
+    if (state == kRunning && createdSlots >= plannedSlots && piece->countOpenSlots() == 0) {
+        gotoState(kComplete, 0);
         if (Car* engine = piece->firstCar()) GameSound::playAt(u"toot", engine->position);
     }
 }
@@ -206,7 +206,7 @@ void TrainSet::react(Train& ahead, Train& behind) {
     ProfileData* profile = level ? level->getCurrentProfile() : nullptr;
     if (profile && profile->addStar() <= 0) {
         const char16_t* caption = qel && qel->pLanguage ? qel->pLanguage->getText(TextId::EXTRALIFE) : u"";
-        level->addScore(joint.x, joint.y, joint.z, 10000, caption);
+        level->addScore(joint, 10000, caption);
         GameSound::play(u"extraLife");
     }
     if (profile) profile->addScore(comboCount * 1000);

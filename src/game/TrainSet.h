@@ -18,10 +18,10 @@ class Train;
 class TrainSet : public QelBase {
 public:
     enum : int32_t {
-        STATE_ENTERING = 1,  // the run-in push comes on top of the normal push
-        STATE_RUNNING = 2,   // the normal push only
-        STATE_COMPLETE = 3,  // every slot created and filled: the set sprints into the tunnel
-        STATE_STOP = 4,      // the level is lost: the set sprints into the tunnel, removed cars score nothing
+        kRunningIn = 1,  // the run-in push comes on top of the normal push
+        kRunning = 2,    // the normal push only
+        kComplete = 3,   // every slot created and filled: the set sprints into the tunnel
+        kLost = 4,       // the level is lost: the set sprints into the tunnel, removed cars score nothing
     };
     static constexpr float kRunInPush = 6000;
 

@@ -130,8 +130,8 @@ public:
         ++spawnRequests;
         if (onSpawn) onSpawn(track);
     }
-    void addScore(float x, float y, float z, int32_t points, const std::u16string& text) override {
-        scores.push_back({Vector3(x, y, z), points, text});
+    void addScore(const Vector3& position, int32_t points, const std::u16string& text) override {
+        scores.push_back({position, points, text});
         profile.addScore(points);
     }
     void onCarDone(Car* car) override {

@@ -120,8 +120,8 @@ TEST_F(TrackTest, StopAllSendsEverySetIntoItsLastState) {
     TrainSet& a = addSet(track, 1000);
     TrainSet& b = addSet(track, 600);
     track.stopAll();
-    EXPECT_EQ(a.state, TrainSet::STATE_STOP);
-    EXPECT_EQ(b.state, TrainSet::STATE_STOP);
+    EXPECT_EQ(a.state, TrainSet::kLost);
+    EXPECT_EQ(b.state, TrainSet::kLost);
 }
 
 TEST_F(TrackTest, SavedFormReadsBackIntoTheSameSetsTrainsCarsAndSlots) {
@@ -130,7 +130,7 @@ TEST_F(TrackTest, SavedFormReadsBackIntoTheSameSetsTrainsCarsAndSlots) {
     set.createdSlots = 5;
     set.comboCount = 2;
     set.entryPush = 1234.5f;
-    set.gotoState(TrainSet::STATE_RUNNING, 0);
+    set.gotoState(TrainSet::kRunning, 0);
     set.timeInState = 1.5;
     Train& front = *set.firstTrain();
     addWagon(front, 2, 3);
@@ -155,7 +155,7 @@ TEST_F(TrackTest, SavedFormReadsBackIntoTheSameSetsTrainsCarsAndSlots) {
     ASSERT_EQ(copy.countTrainSets(), 1);
     TrainSet& read = *copy.firstTrainSet();
     EXPECT_EQ(read.track, &copy);
-    EXPECT_EQ(read.state, TrainSet::STATE_RUNNING);
+    EXPECT_EQ(read.state, TrainSet::kRunning);
     EXPECT_FLOAT_EQ(static_cast<float>(read.timeInState), 1.5f);
     EXPECT_EQ(read.entryPush, 1234.5f);
     EXPECT_EQ(read.plannedSlots, 9);

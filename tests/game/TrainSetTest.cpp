@@ -18,16 +18,16 @@ TEST_F(TrackTest, SpeedControlPushesOnePieceByDangerBonusesAndState) {
         int32_t state;
         float force;
     } cases[] = {
-        {"far from the tunnel", 900, 0, 0, 0, TrainSet::STATE_RUNNING, 100},
-        {"at the danger marker", 1214, 0, 0, 0, TrainSet::STATE_RUNNING, 100},
-        {"halfway to the tunnel", 1364, 0, 0, 0, TrainSet::STATE_RUNNING, 70},
-        {"at the tunnel", 1514, 0, 0, 0, TrainSet::STATE_RUNNING, 40},
-        {"slow", 900, 60, 0, 0, TrainSet::STATE_RUNNING, 25},
-        {"stop over slow", 900, 60, 60, 0, TrainSet::STATE_RUNNING, 0},
-        {"reverse over stop", 900, 60, 60, 60, TrainSet::STATE_RUNNING, -150},
-        {"a bonus that has run out", 900, 49, 49, 49, TrainSet::STATE_RUNNING, 100},
-        {"complete: the sprint push", 900, 0, 0, 0, TrainSet::STATE_COMPLETE, 2600},
-        {"lost: the sprint push", 900, 0, 60, 0, TrainSet::STATE_STOP, 2500},
+        {"far from the tunnel", 900, 0, 0, 0, TrainSet::kRunning, 100},
+        {"at the danger marker", 1214, 0, 0, 0, TrainSet::kRunning, 100},
+        {"halfway to the tunnel", 1364, 0, 0, 0, TrainSet::kRunning, 70},
+        {"at the tunnel", 1514, 0, 0, 0, TrainSet::kRunning, 40},
+        {"slow", 900, 60, 0, 0, TrainSet::kRunning, 25},
+        {"stop over slow", 900, 60, 60, 0, TrainSet::kRunning, 0},
+        {"reverse over stop", 900, 60, 60, 60, TrainSet::kRunning, -150},
+        {"a bonus that has run out", 900, 49, 49, 49, TrainSet::kRunning, 100},
+        {"complete: the sprint push", 900, 0, 0, 0, TrainSet::kComplete, 2600},
+        {"lost: the sprint push", 900, 0, 60, 0, TrainSet::kLost, 2500},
     };
     for (const Case& c : cases) {
         Track& track = straightTrack(260, 1514);
@@ -58,21 +58,21 @@ TEST_F(TrackTest, ASplitSetPullsItsFrontPieceBackAndIgnoresTheBonuses) {
 TEST_F(TrackTest, ASetWithItsQuotaFilledTurnsCompleteAndToots) {
     Track& track = straightTrack();
     TrainSet& set = addSet(track, 1000, 0);
-    set.gotoState(TrainSet::STATE_RUNNING, 0);
+    set.gotoState(TrainSet::kRunning, 0);
     set.controlSpeed();
-    EXPECT_EQ(set.state, TrainSet::STATE_COMPLETE) << "a quota of 0 with an engine only";
+    EXPECT_EQ(set.state, TrainSet::kComplete) << "a quota of 0 with an engine only";
     EXPECT_EQ(tracktest::heardOf(u"toot").size(), 1u);
     EXPECT_FLOAT_EQ(set.firstTrain()->body.force.x, 100) << "the sprint push starts on the next frame";
 
     TrainSet& waiting = addSet(track, 600, 1);
     addWagon(*waiting.firstTrain(), 1);
     waiting.createdSlots = 1;
-    waiting.gotoState(TrainSet::STATE_RUNNING, 0);
+    waiting.gotoState(TrainSet::kRunning, 0);
     waiting.controlSpeed();
-    EXPECT_EQ(waiting.state, TrainSet::STATE_RUNNING) << "its slot is open";
+    EXPECT_EQ(waiting.state, TrainSet::kRunning) << "its slot is open";
     fillCar(*waiting.firstTrain()->lastCar());
     waiting.controlSpeed();
-    EXPECT_EQ(waiting.state, TrainSet::STATE_COMPLETE);
+    EXPECT_EQ(waiting.state, TrainSet::kComplete);
 }
 
 TEST_F(TrackTest, TheApplauseSoundsWhenTheRejoinedPieceRollsForward) {
@@ -102,13 +102,13 @@ TEST_F(TrackTest, TheApplauseSoundsWhenTheRejoinedPieceRollsForward) {
 TEST_F(TrackTest, ANewSetRunsInAtFullPushUntilTheSprintMarker) {
     Track& track = straightTrack(260, 1514);  // sprint 887, resistance 636.2
     TrainSet& set = addSet(track, 886, 1);
-    EXPECT_EQ(set.state, TrainSet::STATE_ENTERING);
+    EXPECT_EQ(set.state, TrainSet::kRunningIn);
     set.tick(0, 0.001);
     EXPECT_EQ(set.entryPush, 6000);
     EXPECT_EQ(level->trainsArrived, 0);
     set.firstTrain()->firstCar()->trackFront = 888;
     set.tick(0, 0.001);
-    EXPECT_EQ(set.state, TrainSet::STATE_RUNNING);
+    EXPECT_EQ(set.state, TrainSet::kRunning);
     EXPECT_EQ(set.entryPush, 0) << "the sprint marker lies beyond the resistance marker";
     EXPECT_EQ(level->trainsArrived, 1);
     struct {
@@ -248,8 +248,8 @@ TEST_F(TrackTest, TrainsRunInFillAndLeaveIntoTheTunnel) {
     for (int frame = 0; frame < 3000 && (sent < 2 || track.countTrainSets() > 0); ++frame, t += 0.02) {
         for (BasicLink* n = track.trainSets->firstChild; n; n = n->next) {
             auto* set = static_cast<TrainSet*>(n);
-            sawRunning = sawRunning || set->state == TrainSet::STATE_RUNNING;
-            sawComplete = sawComplete || set->state == TrainSet::STATE_COMPLETE;
+            sawRunning = sawRunning || set->state == TrainSet::kRunning;
+            sawComplete = sawComplete || set->state == TrainSet::kComplete;
             for (BasicLink* p = set->trains->firstChild; p; p = p->next)
                 for (Car* car = static_cast<Train*>(p)->firstCar(); car; car = car->carBehind())
                     if (car->trackFront > 1000 && !car->isEngine) fillCar(*car);

@@ -110,9 +110,9 @@ TEST_F(TrackTest, DroppedCarsScoreByTheirSlotsExceptAShuntedEngineAndALostLevel)
         int32_t wagonType;
         int32_t points;
     } cases[] = {
-        {"a finished treble wagon", TrainSet::STATE_RUNNING, false, 3, 300},
-        {"the same when the level is lost", TrainSet::STATE_STOP, false, 3, 0},
-        {"an engine run into", TrainSet::STATE_RUNNING, true, 1, 0},
+        {"a finished treble wagon", TrainSet::kRunning, false, 3, 300},
+        {"the same when the level is lost", TrainSet::kLost, false, 3, 0},
+        {"an engine run into", TrainSet::kRunning, true, 1, 0},
     };
     for (const Case& c : cases) {
         Track& track = straightTrack();
@@ -154,7 +154,7 @@ TEST_F(TrackTest, ACarWhoseRearPassesTheDestroyMarkerIsTakenOff) {
 TEST_F(TrackTest, ACompletedEngineRingsItsBellEveryHundredUnitsAfterTheFirst) {
     Track& track = straightTrack(260, 1514);
     TrainSet& set = addSet(track, 1100);
-    set.gotoState(TrainSet::STATE_COMPLETE, 0);
+    set.gotoState(TrainSet::kComplete, 0);
     Train& train = *set.firstTrain();
     auto* engine = static_cast<LeadCar*>(train.firstCar());
     for (float front = 1100; front <= 1100 + 350; front += 5) {
