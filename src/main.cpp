@@ -2,22 +2,15 @@
 #include <memory>
 
 #include "engine/foundation/ProgramEntry.h"
-#include "frontend/Global.h"
+#include "game/Game.h"
 #include "language/LanguageHooks.h"
 
 namespace {
 
-// The application object of this build. The game's own application object, with its main menu, takes
-// its place once the game layer provides one; until then no first screen is pushed after loading.
-class Application final : public Global {
-public:
-    void createFirstContexts() override {}
-};
-
 // The layers above the front end register the screens the front end asks for by name (ScreenRegistry)
 // here, before the first engine starts.
 std::unique_ptr<QelApplication> createApplication() {
-    return std::make_unique<Application>();
+    return std::make_unique<Game>();
 }
 
 // The engine reaches the media and language services through these for the whole run.

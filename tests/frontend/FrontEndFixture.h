@@ -53,22 +53,24 @@ struct FixtureFont {
     FontQuad font;
 };
 
-// The services and the application object; call start() with the device the test draws on.
-class FrontEnd {
+// The services and the application object (TestGlobal, or the game's own); call start() with the device the
+// test draws on.
+template <class GlobalType>
+class BasicFrontEnd {
 public:
-    FrontEnd() {
+    BasicFrontEnd() {
         qel().pResourceManager = &resources;
         qel().pQelInput = &input;
         qel().pLanguage = &language;
         qel().pPointerTracker = &tracker;
         language.setLanguage(0);
     }
-    ~FrontEnd() { stop(); }
+    ~BasicFrontEnd() { stop(); }
 
     void start(std::unique_ptr<platform::GpuDevice> device) {
         drawing.start(std::move(device));
         qel().hq2x = 1;
-        global = std::make_unique<TestGlobal>();
+        global = std::make_unique<GlobalType>();
         pGame = global.get();
         global->pRoot = std::make_unique<QelBase>();
         // Glyph quads need the graphics device.
@@ -149,7 +151,9 @@ public:
     std::unique_ptr<FixtureFont> small;
     std::unique_ptr<FixtureFont> medium;
     std::unique_ptr<FixtureFont> large;
-    std::unique_ptr<TestGlobal> global;
+    std::unique_ptr<GlobalType> global;
 };
+
+using FrontEnd = BasicFrontEnd<TestGlobal>;
 
 }  // namespace frontendtest

@@ -1,0 +1,8 @@
+#include "game/ContextBearMessage.h"
+
+ContextBearMessage::ContextBearMessage() {
+    deleteWhenClosed = true;
+    skipKeyCloses = true;
+}
+
+void ContextBearMessage::build() {}

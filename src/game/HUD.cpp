@@ -1,0 +1,153 @@
+#include "game/HUD.h"
+
+#include <algorithm>
+
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/TextUtils.h"
+#include "engine/media/FontQuad.h"
+#include "engine/media/Skin.h"
+#include "engine/media/Texture.h"
+#include "engine/media/VirtualSize.h"
+#include "frontend/ProgressBar.h"
+#include "game/Game.h"
+#include "game/GameController.h"
+#include "game/LevelBase.h"
+#include "game/Track.h"
+#include "game/WorldManager.h"
+#include "language/Language.h"
+
+namespace {
+
+// Text flags of the font operations.
+constexpr uint32_t kLeft = 2;
+constexpr uint32_t kCentred = 4;
+constexpr uint32_t kRight = 8;
+constexpr uint32_t kScoreFlags = 0x102;    // left, without the glyph cache
+constexpr uint32_t kPercentFlags = 0x14;   // centred both ways
+constexpr int32_t kDebugDrawing = 0x100;  // bit of the engine's debug level
+
+ProfileData* currentProfile() {
+    Game* game = getGame();
+    return game ? &game->profileManager.profiles[game->profileManager.currentProfile] : nullptr;
+}
+
+// A temporary drawable for one text or icon, placed absolutely and drawn without the visibility test.
+struct Pen : Renderable {
+    Pen(float x, float y, float scaleFactor, UColor colour = 0xFFFFFFFFu) {
+        bSkipVisibility = true;
+        position = {x, y, 0};
+        scale = {scaleFactor, scaleFactor, 1};
+        color = colour;
+        updateVisuals();
+    }
+    void write(FontQuad* font, uint32_t flags, const std::u16string& text) {
+        if (font) font->drawText(this, flags, text);
+    }
+};
+
+void drawIcon(const char16_t* frame, float x, float y) {
+    Pen icon(x, y, 1);
+    icon.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, frame));
+    icon.updateVisuals();
+    icon.render();
+}
+
+}  // namespace
+
+HUD::HUD(bool inLevelForm) : inLevel(inLevelForm) {
+    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"HUDbar:0"));
+    position = {0, float(int32_t(currentVirtualSize().height) / 2), 0};
+    updateVisuals();
+}
+
+void HUD::tick(double, double dt) {
+    ProfileData* profile = currentProfile();
+    if (!inLevel) {
+        levelName = WorldManager::getCurrentLevelName();
+        displayedScore = profile ? profile->score.rekey() : 0;
+        return;
+    }
+    if (levelName.empty()) levelName = WorldManager::getCurrentLevelName();
+    countProgress = std::min(countProgress + float(2 * dt), 1.0f);
+    const int32_t score = profile ? profile->score.rekey() : 0;
+    if (countTo != score) {
+        countFrom = displayedScore;
+        countTo = score;
+        countProgress = 0;
+    }
+    // Ease out from the old score to the new one.
+    const float left = 1.0f - countProgress;
+    displayedScore = int32_t(float(countFrom) + float(countTo - countFrom) * (1.0f - left * left) + 0.1f);
+}
+
+void HUD::render() {
+    Renderable::render();
+    const VirtualSize size = currentVirtualSize();
+    const int32_t halfWidth = int32_t(size.width) / 2;
+    const int32_t halfHeight = int32_t(size.height) / 2;
+    Global* global = getGlobal();
+    if (!global) return;
+    Pen(float(4 - halfWidth), float(halfHeight - 2), 0.5f)
+        .write(global->pFontLarge, kScoreFlags, Global::int2text(displayedScore));
+    if (inLevel && qel->pLanguage)
+        Pen(float(halfWidth - 72), float(halfHeight - 2), 0.5f)
+            .write(global->pFontLarge, kCentred, qel->pLanguage->getText(TextId::MENU));
+    renderCounters(halfWidth, halfHeight);
+    if (!inLevel) return;
+    renderProgress(halfHeight);
+    if (qel->debugLevel & kDebugDrawing) renderDebugStatistics();
+}
+
+void HUD::renderCounters(int32_t, int32_t halfHeight) {
+    Global* global = getGlobal();
+    ProfileData* profile = currentProfile();
+    const float top = float(halfHeight);
+    drawIcon(u"HUDicons:0", -210, top - 12);
+    Pen(-200, top, 1).write(global->pFontMedium, kLeft, format(u"%d", profile ? profile->lives.rekey() : 0));
+    drawIcon(u"HUDicons:1", -160, top - 12);
+    Pen(-150, top, 1).write(global->pFontMedium, kLeft, format(u"%d", profile ? profile->stars.rekey() : 0));
+    Pen(220, top, 1).write(global->pFontMedium, kRight, levelName);
+}
+
+void HUD::renderProgress(int32_t halfHeight) {
+    Game* game = getGame();
+    const float progress = game && game->gameController ? game->gameController->progress : 0.0f;
+    ProgressBar bar(static_cast<Texture*>(qel->pResourceManager->find(true, u"HUDprogress")), 0, 1);
+    bar.setProgress(progress);
+    bar.position = {0, float(halfHeight - 10), 0};
+    bar.updateVisuals();
+    if (!bar.hidden) bar.render();
+    Pen(0, float(halfHeight - 11), 0.6f, 0xFF404040u)
+        .write(getGlobal()->pFontMedium, kPercentFlags, format(u"%.0lf%%", double(progress) * 100));
+}
+
+void HUD::renderDebugStatistics() {
+    Game* game = getGame();
+    GameController* level = game ? game->gameController : nullptr;
+    FontQuad* font = game ? game->pFontSmall : nullptr;
+    if (!level || !font) return;
+    struct Counter {
+        const char16_t* format;
+        int32_t value;
+        float y;
+    };
+    const Counter counters[] = {
+        {u"stats_shotsFired %d", level->shotsFired, -10},
+        {u"stats_correctPlacements %d", level->correctPlacements, -20},
+        {u"stats_incorrectPlacements %d", level->incorrectPlacements, -30},
+        {u"stats_placementStreak %d", level->placementStreak, -40},
+        {u"stats_bonusesSpawned %d", level->bonusesSpawned, -60},
+        {u"stats_bonusesCollected %d", level->bonusesCollected, -70},
+    };
+    for (const Counter& c : counters) font->print(-100, c.y, 0, 0xFF000000u, kRight, format(c.format, c.value));
+    font->print(-100, -80, 0, 0xFF000000u, kRight, format(u"stats_gameTime %.1lf", level->endTime - level->startTime));
+    font->print(-100, -90, 0, 0xFF000000u, kRight, format(u"now %.1lf", level->time));
+    if (!level->level) return;
+    float y = 0;
+    for (Track* track : level->level->getTracks()) {
+        font->print(150, y, 0, 0xFFFFFFFFu, kLeft, format(u"danger=%.3lf", double(track->getProgress())));
+        y -= 10;
+    }
+    font->print(150, y, 0, 0xFFFFFFFFu, kLeft, format(u"MAX=%.3lf", double(level->level->getDanger())));
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The level screen's tests: the game's application object over the front end's fixture services, the
+// pictures and music streams the level looks up, sounds recorded by name instead of played, and a frame
+// step of 0.05 s on every screen clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/FileManager.h"
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/TextUtils.h"
+#include "engine/media/Context.h"
+#include "engine/media/DrawingFixture.h"
+#include "engine/media/QelInput.h"
+#include "engine/media/SoundStream.h"
+#include "frontend/FrontEndFixture.h"
+#include "game/Game.h"
+#include "game/GameController.h"
+#include "game/GameSound.h"
+#include "support/TestSupport.h"
+
+namespace leveltest {
+
+using GameFrontEnd = frontendtest::BasicFrontEnd<Game>;
+
+inline std::vector<std::u16string>& playedSounds() {
+    static std::vector<std::u16string> sounds;
+    return sounds;
+}
+
+inline Vector3& pointerInVirtualUnits() {
+    static Vector3 pointer;
+    return pointer;
+}
+
+class LevelTest : public ::testing::Test {
+protected:
+    static constexpr double kStep = 0.05;
+
+    void SetUp() override { start(std::make_unique<drawingtest::CapturingGpuDevice>()); }
+    void TearDown() override { stop(); }
+
+    void start(std::unique_ptr<platform::GpuDevice> device) {
+        fe.start(std::move(device));
+        for (const auto& [name, colours] : pictures()) fe.addTexture(name, colours);
+        // Streams over empty files, which only check that their file exists while loading is delayed.
+        files.bUseWad = false;
+        fe.qel().pFileManager = &files;
+        fe.qel().bEnableDelayedLoad = true;
+        for (const char16_t* name : {u"musicGame1", u"musicGame2", u"musicGame3", u"musicGame4", u"musicHurry"}) {
+            const std::string path = musicDir.file(wstringToUtf8(name) + ".ogg");
+            testsupport::writeFileBytes(path, {});
+            auto* stream = new SoundStream(0, utf8ToWString(path));
+            game().pRoot->appendChild(stream);
+            fe.resources.addResource(stream, name);
+        }
+        fe.qel().frameTimer.previousTick = 0;
+        fe.qel().frameTimer.currentTick = kStep;
+        playedSounds().clear();
+        GameController::playSound = [](const std::u16string& name) { playedSounds().push_back(name); };
+        GameSound::listener = [](const std::u16string&, int32_t) {};  // the trains' sounds are theirs to test
+        pointerInVirtualUnits() = {400, 240, 0};
+        Context::pointerSource = [] { return pointerInVirtualUnits(); };
+        fe.input.inputMode = QelInput::MOUSE;
+        profile().resetGame();
+    }
+    void stop() {
+        GameController::playSound = savedPlayer;
+        GameSound::listener = nullptr;
+        Context::pointerSource = savedPointer;
+        fe.stop();
+        fe.qel().pFileManager = nullptr;
+    }
+
+    Game& game() { return *fe.global; }
+    ProfileData& profile() { return game().profileManager.profiles[game().profileManager.currentProfile]; }
+
+    // A level screen for the level, registered with the game; set up at once when asked.
+    GameController* makeLevel(int32_t levelNumber, bool setUp) {
+        profile().level.set(levelNumber);
+        auto* level = new GameController();
+        game().gameController = level;
+        if (setUp) level->setupLevel();
+        return level;
+    }
+    // One frame of the screen stack.
+    void frame() { fe.stack().update(0, 0); }
+
+    testsupport::TempDir musicDir;
+    FileManager files;
+    GameFrontEnd fe;
+    GameController::SoundPlayer savedPlayer = GameController::playSound;
+    Context::PointerSource savedPointer = Context::pointerSource;
+
+    // The pictures the level looks up, one colour per frame.
+    static constexpr uint32_t kBarColour = 0xFF203080u;
+    static constexpr uint32_t kLivesColour = 0xFFE02020u;
+    static constexpr uint32_t kStarsColour = 0xFF20E020u;
+    static constexpr uint32_t kProgressColour = 0xFF101010u;
+    static constexpr uint32_t kFillColour = 0xFFE0E020u;
+    static std::vector<std::pair<std::u16string, std::vector<uint32_t>>> pictures() {
+        const uint32_t grey = 0xFF808080u;
+        return {{u"HUDbar", {kBarColour}},
+                {u"HUDicons", {kLivesColour, kStarsColour}},
+                {u"HUDprogress", {kProgressColour, kFillColour}},
+                {u"howToPlay", {grey, grey, grey}},
+                {u"bonus", std::vector<uint32_t>(6, grey)},
+                {u"car", std::vector<uint32_t>(5, grey)},
+                {u"dock", std::vector<uint32_t>(9, grey)},
+                {u"ladder", {grey}},
+                {u"flare", {grey}},
+                {u"heart", {grey, grey}},
+                {u"smoke", {grey}},
+                {u"launcher", {grey}},
+                {u"speechArrow", {grey, grey}}};
+    }
+};
+
+}  // namespace leveltest
