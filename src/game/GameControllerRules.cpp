@@ -21,6 +21,7 @@
 #include "game/LevelBase.h"
 #include "game/SpeechArrow.h"
 #include "game/Track.h"
+#include "game/Train.h"
 #include "game/TrainSet.h"
 #include "game/WorldManager.h"
 #include "language/Language.h"
@@ -242,7 +243,8 @@ void GameController::spawnTrain(Track* track) {
     auto* trainSet = new TrainSet(nullptr);
     trainSet->plannedSlots = trainSlotCount(trainsSent);
     track->addTrainSet(trainSet);
-    if (Car* first = trainSet->getFirstCar()) first->trackFront = track->createLambda;
+    Train* train = trainSet->firstTrain();
+    if (Car* first = train ? train->firstCar() : nullptr) first->trackFront = track->createLambda;
     ++trainsSent;
 }
 

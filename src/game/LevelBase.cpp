@@ -55,6 +55,12 @@ LevelBase* buildLevelDesign(int32_t levelNumber) {
     auto* level = new LevelBase(mirror, 1);
     auto* track = new Track();
     level->trackGroup->appendChild(track);
+    track->path.points = {{-700, 100, 0}, {0, 100, 0}, {700, 100, 0}};
+    track->path.tangents = {{233, 0, 0}, {233, 0, 0}, {233, 0, 0}};
+    track->createLambda = 260;
+    track->tunnelLambda = 1100;
+    track->helpLambda = 1100;
+    track->init();
     level->launchPoints.push_back({0, -150, 0});
     return level;
 }

@@ -18,6 +18,7 @@
 #include "frontend/FrontEndFixture.h"
 #include "game/Game.h"
 #include "game/GameController.h"
+#include "game/GameSound.h"
 #include "support/TestSupport.h"
 
 namespace leveltest {
@@ -59,6 +60,7 @@ protected:
         fe.qel().frameTimer.currentTick = kStep;
         playedSounds().clear();
         GameController::playSound = [](const std::u16string& name) { playedSounds().push_back(name); };
+        GameSound::listener = [](const std::u16string&, int32_t) {};  // the trains' sounds are theirs to test
         pointerInVirtualUnits() = {400, 240, 0};
         Context::pointerSource = [] { return pointerInVirtualUnits(); };
         fe.input.inputMode = QelInput::MOUSE;
@@ -66,6 +68,7 @@ protected:
     }
     void stop() {
         GameController::playSound = savedPlayer;
+        GameSound::listener = nullptr;
         Context::pointerSource = savedPointer;
         fe.stop();
         fe.qel().pFileManager = nullptr;
@@ -104,7 +107,12 @@ protected:
                 {u"HUDprogress", {kProgressColour, kFillColour}},
                 {u"howToPlay", {grey, grey, grey}},
                 {u"bonus", std::vector<uint32_t>(6, grey)},
-                {u"car", std::vector<uint32_t>(4, grey)},
+                {u"car", std::vector<uint32_t>(5, grey)},
+                {u"dock", std::vector<uint32_t>(9, grey)},
+                {u"ladder", {grey}},
+                {u"flare", {grey}},
+                {u"heart", {grey, grey}},
+                {u"smoke", {grey}},
                 {u"launcher", {grey}},
                 {u"speechArrow", {grey, grey}}};
     }

@@ -285,11 +285,10 @@ TEST_F(LevelRulesTest, AFloatingTextGrowsRisesThirtyTwoUnitsAndGoesAfterASecond)
 
 TEST_F(LevelRulesTest, CarsDoneFillTheProgressUpToOne) {
     GameController* l = level(0);
-    Car car;
-    for (int i = 0; i < 3; ++i) car.slots.appendChild(new CargoSlot(&car, 0));
-    l->onCarDone(&car);
+    std::unique_ptr<Car> car(Car::createByType(3));
+    l->onCarDone(car.get());
     EXPECT_FLOAT_EQ(l->progress, 3.0f / 40);
-    for (int i = 0; i < 14; ++i) l->onCarDone(&car);
+    for (int i = 0; i < 14; ++i) l->onCarDone(car.get());
     EXPECT_EQ(l->progress, 1.0f);
 }
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +34,19 @@ class Sheets {
 public:
     Texture* add(const std::string& name, int32_t frameWidth, int32_t frameHeight,
                  const std::vector<uint32_t>& frameColours) {
-        const int32_t frames = static_cast<int32_t>(frameColours.size());
+        return add(name, frameWidth, frameHeight, static_cast<int32_t>(frameColours.size()),
+                   [&](int32_t frame, int32_t, int32_t) { return frameColours[static_cast<size_t>(frame)]; });
+    }
+    // The same with each pixel's colour given by frame and position within the frame.
+    Texture* add(const std::string& name, int32_t frameWidth, int32_t frameHeight, int32_t frames,
+                 const std::function<uint32_t(int32_t frame, int32_t x, int32_t y)>& colourAt) {
         const int32_t width = frameWidth * frames;
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * frameHeight);
         std::string atlas;
         for (int32_t f = 0; f < frames; ++f) {
             for (int32_t y = 0; y < frameHeight; ++y)
                 for (int32_t x = 0; x < frameWidth; ++x)
-                    pixels[static_cast<size_t>(y) * width + f * frameWidth + x] = frameColours[f];
+                    pixels[static_cast<size_t>(y) * width + f * frameWidth + x] = colourAt(f, x, y);
             atlas += "[Skin " + std::to_string(f) + "]\nleft=" + std::to_string(f * frameWidth) +
                      "\ntop=0\nwidth=" + std::to_string(frameWidth) + "\nheight=" + std::to_string(frameHeight) + "\n";
         }

@@ -1,0 +1,17 @@
+#include "game/CarCompanion.h"
+
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/media/Skin.h"
+#include "game/Car.h"
+
+CarCompanion::CarCompanion() {
+    color = 0x40000000u;
+    coupling.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"car:4"));
+}
+
+void CarCompanion::renderDepthSorted() {
+    if (hidden || !Car::highDetail()) return;
+    Renderable::render();
+    coupling.render();
+}

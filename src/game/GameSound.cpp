@@ -1,0 +1,34 @@
+#include "game/GameSound.h"
+
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/ResourceManager.h"
+#include "engine/media/Sound.h"
+#include "engine/media/SoundChannel.h"
+
+namespace {
+
+Sound* findSound(const char16_t* name) {
+    return static_cast<Sound*>(qel->pResourceManager->find(true, name));
+}
+
+}  // namespace
+
+void GameSound::play(const char16_t* name) {
+    if (listener) return listener(name, 0);
+    findSound(name)->play();
+}
+
+void GameSound::playSemitones(const char16_t* name, int32_t n) {
+    if (listener) return listener(name, n);
+    findSound(name)->playSemitones(n);
+}
+
+void GameSound::playAt(const char16_t* name, const Vector3& position) {
+    if (listener) return listener(name, 0);
+    findSound(name)->playAt(position);
+}
+
+SoundChannel* GameSound::openChannel(const char16_t* name) {
+    if (listener) return nullptr;
+    return new SoundChannel(findSound(name));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The play field's sound effects, found by name in the resource manager (a missing one is fatal) and
+// played once. Tests listen in instead of playing.
+#include <cstdint>
+#include <string>
+
+#include "engine/foundation/VectorMath.h"
+
+class SoundChannel;
+
+class GameSound {
+public:
+    // Plays the sound at its random pitch.
+    static void play(const char16_t* name);
+    // Plays the sound pitched up by n semitones.
+    static void playSemitones(const char16_t* name, int32_t n);
+    // Plays the sound panned by the position's x.
+    static void playAt(const char16_t* name, const Vector3& position);
+
+    // A voice of the sound for its owner to set and start; null while a listener is set.
+    static SoundChannel* openChannel(const char16_t* name);
+
+    // When set, every play is reported here (the name and the semitones, 0 for the other two forms) and no
+    // sound is looked up or played.
+    using Listener = void (*)(const std::u16string& name, int32_t semitones);
+    static inline Listener listener = nullptr;
+};
