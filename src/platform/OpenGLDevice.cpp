@@ -1,15 +1,21 @@
 // The graphics device over OpenGL: a fixed-function context on the program's window that renders into an
 // offscreen framebuffer of exactly the back buffer's size and copies it to the window at present, so the
 // back buffer keeps the size the engine chose whatever size the window system gives the window.
+// The device remembers what it last sent to the driver and sends only changes, and it gathers consecutive
+// draws under the same state into one vertex stream drawn with one call when something would change what
+// they draw (a state, a texture's contents, the frame's end or a read of the back buffer).
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/GpuDevice.h"
+#include "platform/VertexBatch.h"
 
 namespace platform {
 
@@ -23,11 +29,6 @@ struct GlExtensions {
     PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-    PFNGLGENBUFFERSPROC genBuffers = nullptr;
-    PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
-    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
-    PFNGLBUFFERDATAPROC bufferData = nullptr;
-    PFNGLBUFFERSUBDATAPROC bufferSubData = nullptr;
 
     template <typename T>
     static bool load(T& target, const char* name) {
@@ -42,11 +43,6 @@ struct GlExtensions {
         ok &= load(framebufferTexture2D, "glFramebufferTexture2D");
         ok &= load(checkFramebufferStatus, "glCheckFramebufferStatus");
         ok &= load(blitFramebuffer, "glBlitFramebuffer");
-        ok &= load(genBuffers, "glGenBuffers");
-        ok &= load(deleteBuffers, "glDeleteBuffers");
-        ok &= load(bindBuffer, "glBindBuffer");
-        ok &= load(bufferData, "glBufferData");
-        ok &= load(bufferSubData, "glBufferSubData");
         return ok;
     }
 };
@@ -88,25 +84,36 @@ GLenum sourceOf(GpuTextureArg arg) {
     return table[static_cast<size_t>(arg)];
 }
 
+GLenum modeOf(VertexBatch::Kind kind) {
+    static constexpr std::array<GLenum, 4> table{GL_TRIANGLES, GL_POINTS, GL_LINES, GL_TRIANGLES};
+    return table[static_cast<size_t>(kind)];
+}
+
 GLenum primitiveOf(GpuPrimitive type) {
     static constexpr std::array<GLenum, 6> table{GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
                                                  GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
     return table[static_cast<size_t>(type)];
 }
 
-int32_t vertexCountOf(GpuPrimitive type, int32_t primitives) {
-    switch (type) {
-        case GpuPrimitive::PointList:
-            return primitives;
-        case GpuPrimitive::LineList:
-            return primitives * 2;
-        case GpuPrimitive::LineStrip:
-            return primitives + 1;
-        case GpuPrimitive::TriangleList:
-            return primitives * 3;
-        default:
-            return primitives + 2;  // strips and fans
-    }
+// Wrapping and filtering as last sent for one texture.
+struct SamplerState {
+    GpuFilter filter = GpuFilter::Linear;
+    bool wrapU = true;
+    bool wrapV = true;
+    bool operator==(const SamplerState&) const = default;
+};
+
+void setColorFactor(uint32_t f) {
+    GLfloat factor[4] = {static_cast<float>((f >> 16) & 0xFFu) / 255.0f, static_cast<float>((f >> 8) & 0xFFu) / 255.0f,
+                         static_cast<float>(f & 0xFFu) / 255.0f, static_cast<float>(f >> 24) / 255.0f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+}
+
+void pointArraysAt(const GpuVertex* vertices) {
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glVertexPointer(3, GL_FLOAT, stride, &vertices->x);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, &vertices->color);
+    glTexCoordPointer(2, GL_FLOAT, stride, &vertices->u);
 }
 
 // Sets one texture-combiner channel (colour or alpha) of stage 0 to the operation and its arguments.
@@ -157,25 +164,32 @@ public:
     }
     void setViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void clear(uint32_t color) override;
-    void setRenderState(const GpuRenderState& state) override;
+    void setRenderState(const GpuRenderState& state) override { renderState = state; }
     void setTransform(GpuTransform which, const float* matrix16) override;
     bool readBackBuffer(std::vector<uint8_t>& pixels) override;
     GpuTexture createTexture(int32_t width, int32_t height) override;
     void updateTexture(GpuTexture texture, int32_t x, int32_t y, int32_t width, int32_t height, const uint8_t* pixels,
                        int32_t pitch) override;
     void destroyTexture(GpuTexture texture) override;
-    void bindTexture(GpuTexture texture) override;
+    void bindTexture(GpuTexture texture) override { boundTexture = texture; }
     GpuVertexBuffer createVertexBuffer(int32_t vertexCount) override;
     void writeVertexBuffer(GpuVertexBuffer buffer, const GpuVertex* vertices, int32_t count) override;
-    void destroyVertexBuffer(GpuVertexBuffer buffer) override;
+    void destroyVertexBuffer(GpuVertexBuffer buffer) override { buffers.erase(buffer); }
     void drawPrimitive(GpuVertexBuffer buffer, GpuPrimitive type, int32_t first, int32_t primitiveCount) override;
 
 private:
     bool makeBackBuffer(int32_t width, int32_t height);
     void releaseBackBuffer();
-    void applySamplerState();
-    void applyModelView();
-    void applyProjection();
+    void forgetSentState();
+    bool stateIsSent() const;
+    void sendState();
+    void sendRenderState();
+    void sendTexture();
+    void sendSamplerState(GLuint texture);
+    void sendProjection();
+    void bindForUpload(GLuint texture);
+    void flush();
+    void drawUnbatched(const GpuVertex* vertices, GpuPrimitive type, int32_t count);
 
     SDL_Window* window;
     SDL_GLContext context = nullptr;
@@ -185,19 +199,37 @@ private:
     int32_t backWidth = 0;
     int32_t backHeight = 0;
     std::array<GLint, 4> viewport{};  // in OpenGL's bottom-left coordinates
+    GLuint whiteTexture = 0;          // stands in for "no texture", so an untextured draw shows the texture factor
+    GpuDeviceState simulatedState = GpuDeviceState::Ok;
+
+    // What the engine asked for last.
     GpuRenderState renderState;
     GpuTexture boundTexture = 0;
     std::array<float, 16> world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::array<float, 16> view = world;
     std::array<float, 16> projection = world;
-    GLuint whiteTexture = 0;  // stands in for "no texture", so an untextured draw shows the texture factor
-    GpuDeviceState simulatedState = GpuDeviceState::Ok;
+    bool worldIsIdentity = true;
+    bool worldIsAffine = true;
+
+    // What the driver was last sent; after a reset nothing is known and everything is sent again.
+    bool sentValid = false;
+    GpuRenderState sentRenderState;
+    GLuint sentTexture = 0;  // the driver's bound texture (the white one for none)
+    bool viewSent = false;
+    bool projectionSent = false;
+    std::unordered_map<GLuint, SamplerState> sentSamplers;
+
+    // Vertex buffers live in memory: every draw copies its vertices into the batch.
+    std::unordered_map<GpuVertexBuffer, std::vector<GpuVertex>> buffers;
+    GpuVertexBuffer lastBuffer = 0;
+    VertexBatch batch;
 };
 
 OpenGLDevice::~OpenGLDevice() {
     if (context) {
         SDL_GL_MakeCurrent(window, context);
         releaseBackBuffer();
+        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
         SDL_GL_DeleteContext(context);
     }
     // The window system stays open until the process ends (this device's start of it is never undone):
@@ -239,6 +271,7 @@ bool OpenGLDevice::openAdapter(GpuAdapterInfo& info) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     if (!context) context = SDL_GL_CreateContext(window);
     if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !gl.loadAll()) return false;
+    forgetSentState();
     auto text = [](GLenum name) {
         const GLubyte* value = glGetString(name);
         return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
@@ -268,7 +301,7 @@ bool OpenGLDevice::makeBackBuffer(int32_t width, int32_t height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
-    boundTexture = 0;
+    sentTexture = 0;
     gl.genFramebuffers(1, &framebuffer);
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
@@ -296,13 +329,21 @@ void OpenGLDevice::releaseBackBuffer() {
 
 bool OpenGLDevice::create(const GpuPresentParams& params) {
     if (!context || params.backBufferWidth <= 0 || params.backBufferHeight <= 0) return false;
+    // What was gathered belongs to the old back buffer, and after a mode change nothing sent earlier is
+    // trusted: the whole state goes to the driver again before the next draw.
+    batch.clear();
+    forgetSentState();
     if (!makeBackBuffer(params.backBufferWidth, params.backBufferHeight)) return false;
     SDL_GL_SetSwapInterval(params.swapInterval);  // not every driver lets the program choose
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
-    setRenderState(renderState);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    sendState();
     return true;
 }
 
@@ -332,6 +373,7 @@ void OpenGLDevice::placeWindow(const GpuWindowPlacement& placement) {
 }
 
 bool OpenGLDevice::present() {
+    flush();
     if (!framebuffer || simulatedState != GpuDeviceState::Ok) return false;
     drainErrors();
     int width = 0, height = 0;
@@ -348,14 +390,16 @@ bool OpenGLDevice::present() {
 }
 
 void OpenGLDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    flush();
     // The engine counts rows from the top; OpenGL from the bottom.
     viewport = {x, backHeight - y - height, width, height};
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     // The half-pixel shift of the projection depends on the viewport's size.
-    applyProjection();
+    projectionSent = false;
 }
 
 void OpenGLDevice::clear(uint32_t color) {
+    flush();
     glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
     glEnable(GL_SCISSOR_TEST);
     auto channel = [color](int shift) { return static_cast<float>((color >> shift) & 0xFFu) / 255.0f; };
@@ -364,57 +408,100 @@ void OpenGLDevice::clear(uint32_t color) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void OpenGLDevice::setRenderState(const GpuRenderState& state) {
-    renderState = state;
-    if (state.alphaBlend)
-        glEnable(GL_BLEND);
-    else
-        glDisable(GL_BLEND);
-    glBlendFunc(blendOf(state.srcBlend), blendOf(state.destBlend));
-    if (state.alphaTest)
-        glEnable(GL_ALPHA_TEST);
-    else
-        glDisable(GL_ALPHA_TEST);
-    glAlphaFunc(compareOf(state.alphaFunc), static_cast<float>(state.alphaRef) / 255.0f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    setCombiner(false, state.colorOp, state.colorArg1, state.colorArg2);
-    setCombiner(true, state.alphaOp, state.alphaArg1, state.alphaArg2);
-    uint32_t f = state.textureFactor;
-    GLfloat factor[4] = {static_cast<float>((f >> 16) & 0xFFu) / 255.0f, static_cast<float>((f >> 8) & 0xFFu) / 255.0f,
-                         static_cast<float>(f & 0xFFu) / 255.0f, static_cast<float>(f >> 24) / 255.0f};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-    applySamplerState();
-}
-
-// Wrapping and filtering belong to the texture object in OpenGL; they follow the bound texture.
-void OpenGLDevice::applySamplerState() {
-    if (!boundTexture) return;
-    GLint filter = renderState.filter == GpuFilter::Linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, renderState.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, renderState.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-}
-
-void OpenGLDevice::applyModelView() {
-    // Row-vector matrices stored row after row read as OpenGL's column-major transposes, so the engine's
-    // world x view becomes view^T x world^T.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(view.data());
-    glMultMatrixf(world.data());
-}
-
 void OpenGLDevice::setTransform(GpuTransform which, const float* matrix16) {
-    if (which == GpuTransform::Projection) {
-        std::memcpy(projection.data(), matrix16, sizeof(float) * 16);
-        applyProjection();
+    const size_t bytes = sizeof(float) * 16;
+    if (which == GpuTransform::World) {
+        // The world matrix never reaches the driver: batched vertices are moved by it as they are gathered.
+        std::memcpy(world.data(), matrix16, bytes);
+        worldIsIdentity = VertexBatch::isIdentity(matrix16);
+        worldIsAffine = VertexBatch::isAffine(matrix16);
         return;
     }
-    std::memcpy(which == GpuTransform::World ? world.data() : view.data(), matrix16, sizeof(float) * 16);
-    applyModelView();
+    std::array<float, 16>& target = which == GpuTransform::View ? view : projection;
+    if (std::memcmp(target.data(), matrix16, bytes) == 0) return;
+    std::memcpy(target.data(), matrix16, bytes);
+    (which == GpuTransform::View ? viewSent : projectionSent) = false;
 }
 
-void OpenGLDevice::applyProjection() {
+void OpenGLDevice::forgetSentState() {
+    sentValid = false;
+    sentTexture = 0;
+    viewSent = false;
+    projectionSent = false;
+    sentSamplers.clear();
+}
+
+bool OpenGLDevice::stateIsSent() const {
+    const GLuint texture = boundTexture ? boundTexture : whiteTexture;
+    return sentValid && viewSent && projectionSent && texture == sentTexture && texture != 0 &&
+           renderState == sentRenderState;
+}
+
+// Sends what the engine asked for and the driver does not have yet; the batch is empty by now.
+void OpenGLDevice::sendState() {
+    sendRenderState();
+    sendTexture();
+    if (!viewSent) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view.data());
+        viewSent = true;
+    }
+    if (!projectionSent) sendProjection();
+}
+
+void OpenGLDevice::sendRenderState() {
+    const GpuRenderState& s = renderState;
+    const GpuRenderState& was = sentRenderState;
+    const bool all = !sentValid;
+    if (all || s.alphaBlend != was.alphaBlend) (s.alphaBlend ? glEnable : glDisable)(GL_BLEND);
+    if (all || s.srcBlend != was.srcBlend || s.destBlend != was.destBlend)
+        glBlendFunc(blendOf(s.srcBlend), blendOf(s.destBlend));
+    if (all || s.alphaTest != was.alphaTest) (s.alphaTest ? glEnable : glDisable)(GL_ALPHA_TEST);
+    if (all || s.alphaFunc != was.alphaFunc || s.alphaRef != was.alphaRef)
+        glAlphaFunc(compareOf(s.alphaFunc), static_cast<float>(s.alphaRef) / 255.0f);
+    if (all) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    if (all || s.colorOp != was.colorOp || s.colorArg1 != was.colorArg1 || s.colorArg2 != was.colorArg2)
+        setCombiner(false, s.colorOp, s.colorArg1, s.colorArg2);
+    if (all || s.alphaOp != was.alphaOp || s.alphaArg1 != was.alphaArg1 || s.alphaArg2 != was.alphaArg2)
+        setCombiner(true, s.alphaOp, s.alphaArg1, s.alphaArg2);
+    if (all || s.textureFactor != was.textureFactor) setColorFactor(s.textureFactor);
+    sentRenderState = s;
+    sentValid = true;
+}
+
+void OpenGLDevice::sendTexture() {
+    if (!whiteTexture) {
+        // One opaque white texel: the texture stage then yields the texture factor alone.
+        static constexpr uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        glGenTextures(1, &whiteTexture);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, kWhite);
+        sentTexture = whiteTexture;
+    }
+    const GLuint texture = boundTexture ? boundTexture : whiteTexture;
+    if (texture != sentTexture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        sentTexture = texture;
+    }
+    if (boundTexture) sendSamplerState(boundTexture);
+}
+
+// Wrapping and filtering belong to the texture object in OpenGL; each texture remembers its own.
+void OpenGLDevice::sendSamplerState(GLuint texture) {
+    const SamplerState wanted{renderState.filter, renderState.wrapU, renderState.wrapV};
+    auto known = sentSamplers.find(texture);
+    if (known != sentSamplers.end() && known->second == wanted) return;
+    GLint filter = wanted.filter == GpuFilter::Linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wanted.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wanted.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    sentSamplers[texture] = wanted;
+}
+
+void OpenGLDevice::sendProjection() {
     // The engine's depth range is 0 to 1; OpenGL's -1 to 1: z' = 2z - w keeps the same clipping.
     // The engine's pixel centres lie on whole window coordinates, OpenGL's half a pixel further right and
     // down: moving everything by half a pixel right and down (in clip space, x + w / width, y - w / height)
@@ -425,9 +512,12 @@ void OpenGLDevice::applyProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(fix);
     glMultMatrixf(projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    projectionSent = true;
 }
 
 bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
+    flush();
     if (!framebuffer) return false;
     size_t rowBytes = static_cast<size_t>(backWidth) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * backHeight);
@@ -442,17 +532,25 @@ bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
     return true;
 }
 
+// Binds a texture for creating or filling it; what is gathered is drawn first, with the texture it was
+// gathered under.
+void OpenGLDevice::bindForUpload(GLuint texture) {
+    flush();
+    if (texture == sentTexture) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    sentTexture = texture;
+}
+
 GpuTexture OpenGLDevice::createTexture(int32_t width, int32_t height) {
-    drainErrors();
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    bindForUpload(texture);
+    drainErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    bool failed = glGetError() != GL_NO_ERROR;
-    glBindTexture(GL_TEXTURE_2D, boundTexture);
-    if (failed) {
+    if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture);
+        sentTexture = 0;
         return 0;
     }
     return texture;
@@ -460,72 +558,70 @@ GpuTexture OpenGLDevice::createTexture(int32_t width, int32_t height) {
 
 void OpenGLDevice::updateTexture(GpuTexture texture, int32_t x, int32_t y, int32_t width, int32_t height,
                                  const uint8_t* pixels, int32_t pitch) {
-    glBindTexture(GL_TEXTURE_2D, texture);
+    bindForUpload(texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glBindTexture(GL_TEXTURE_2D, boundTexture);
 }
 
 void OpenGLDevice::destroyTexture(GpuTexture texture) {
-    if (texture == boundTexture) bindTexture(0);
+    flush();
+    if (texture == boundTexture) boundTexture = 0;
+    // Deleting the bound texture leaves none bound; a later texture may get the same name.
+    if (texture == sentTexture) sentTexture = 0;
+    sentSamplers.erase(texture);
     glDeleteTextures(1, &texture);
 }
 
-void OpenGLDevice::bindTexture(GpuTexture texture) {
-    boundTexture = texture;
-    if (!texture && !whiteTexture) {
-        // One opaque white texel: the texture stage then yields the texture factor alone.
-        static constexpr uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-        glGenTextures(1, &whiteTexture);
-        glBindTexture(GL_TEXTURE_2D, whiteTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, kWhite);
-    }
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTexture);
-    glEnable(GL_TEXTURE_2D);
-    applySamplerState();
-}
-
 GpuVertexBuffer OpenGLDevice::createVertexBuffer(int32_t vertexCount) {
-    drainErrors();
-    GLuint buffer = 0;
-    gl.genBuffers(1, &buffer);
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
-    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * sizeof(GpuVertex), nullptr, GL_DYNAMIC_DRAW);
-    bool failed = glGetError() != GL_NO_ERROR;
-    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
-    if (failed) {
-        gl.deleteBuffers(1, &buffer);
-        return 0;
-    }
-    return buffer;
+    if (vertexCount < 0) return 0;
+    if (++lastBuffer == 0) ++lastBuffer;  // 0 means none
+    buffers[lastBuffer].resize(static_cast<size_t>(vertexCount));
+    return lastBuffer;
 }
 
 void OpenGLDevice::writeVertexBuffer(GpuVertexBuffer buffer, const GpuVertex* vertices, int32_t count) {
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
-    gl.bufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * sizeof(GpuVertex), vertices);
-    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-void OpenGLDevice::destroyVertexBuffer(GpuVertexBuffer buffer) {
-    gl.deleteBuffers(1, &buffer);
+    auto found = buffers.find(buffer);
+    if (found == buffers.end() || count <= 0) return;
+    std::vector<GpuVertex>& stored = found->second;
+    std::memcpy(stored.data(), vertices, sizeof(GpuVertex) * std::min(stored.size(), static_cast<size_t>(count)));
 }
 
 void OpenGLDevice::drawPrimitive(GpuVertexBuffer buffer, GpuPrimitive type, int32_t first, int32_t primitiveCount) {
-    if (primitiveCount <= 0) return;
-    gl.bindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
-    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
-    glDrawArrays(primitiveOf(type), first, vertexCountOf(type, primitiveCount));
-    gl.bindBuffer(GL_ARRAY_BUFFER, 0);
+    auto found = buffers.find(buffer);
+    if (primitiveCount <= 0 || first < 0 || found == buffers.end()) return;
+    const int32_t count = VertexBatch::vertexCount(type, primitiveCount);
+    if (static_cast<size_t>(first) + static_cast<size_t>(count) > found->second.size()) return;
+    const GpuVertex* vertices = found->second.data() + first;
+    if (!stateIsSent() || batch.kind() != VertexBatch::kindOf(type)) {
+        flush();
+        sendState();
+    }
+    if (!worldIsAffine) {
+        drawUnbatched(vertices, type, count);
+        return;
+    }
+    batch.append(type, vertices, count, worldIsIdentity ? nullptr : world.data());
+}
+
+// A world matrix with a perspective part is left to the driver: the vertices would need a w of their own.
+void OpenGLDevice::drawUnbatched(const GpuVertex* vertices, GpuPrimitive type, int32_t count) {
+    flush();
+    // Row-vector matrices stored row after row read as OpenGL's column-major transposes, so the engine's
+    // world x view becomes view^T x world^T.
+    glMultMatrixf(world.data());
+    pointArraysAt(vertices);
+    glDrawArrays(primitiveOf(type), 0, count);
+    glLoadMatrixf(view.data());
+}
+
+void OpenGLDevice::flush() {
+    if (batch.empty()) return;
+    const std::vector<GpuVertex>& vertices = batch.vertices();
+    pointArraysAt(vertices.data());
+    glDrawArrays(modeOf(batch.kind()), 0, static_cast<GLsizei>(vertices.size()));
+    batch.clear();
 }
 
 }  // namespace

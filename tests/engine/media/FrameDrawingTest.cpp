@@ -169,4 +169,60 @@ TEST_F(FrameDrawingTest, DrawablesAreDrawnBackToFrontInTreeOrder) {
     EXPECT_EQ(rgb(p, 425, 239), 0x0000FFu);
 }
 
+TEST_F(FrameDrawingTest, ManyOverlappingSpritesOfTwoTexturesKeepTheirOrder) {
+    // Two 8 x 8 pictures with holes, drawn interleaved with some untextured squares and some tinted sprites:
+    // each pixel must show the last sprite whose opaque texel covers it.
+    auto texels = [](uint32_t salt) {
+        std::vector<uint32_t> t(64);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                t[y * 8 + x] = (x * 3 + y + salt) % 5 == 0
+                                   ? 0u
+                                   : 0xFF000000u | ((x * 32 + salt) & 0xFFu) << 16 | (y * 32) << 8 | salt;
+        return t;
+    };
+    DeviceTexture first(8, 8), second(8, 8);
+    const std::vector<uint32_t> pictures[2] = {texels(0x40), texels(0x9F)};
+    first.fill(pictures[0]);
+    second.fill(pictures[1]);
+    Quad quads[3];
+    quads[0].texture = &first;
+    quads[1].texture = &second;
+    for (Quad& q : quads) {
+        if (q.texture) q.updateSize();
+        else q.setSize(8, 8);
+        q.setAnchor(7);  // the position is the top-left corner
+    }
+    const uint32_t tints[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFF00FFu, 0xFF00FFFFu};  // whole channels: exact
+    std::vector<uint32_t> want(800 * 480, 0u);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const int32_t kSprites = 400;
+    for (int32_t i = 0; i < kSprites; ++i) {
+        const int32_t kind = i % 9 == 8 ? 2 : i % 2;
+        const int32_t left = 340 + static_cast<int32_t>(next(120)), top = 200 + static_cast<int32_t>(next(80));
+        const uint32_t tint = kind == 2 ? 0xFF000000u | next(0x1000000) : tints[next(4)];
+        place(quads[kind], static_cast<float>(left - 400), static_cast<float>(240 - top), tint);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) {
+                const uint32_t texel = kind == 2 ? 0xFFFFFFFFu : pictures[kind][y * 8 + x];
+                if (texel >> 24 == 0) continue;
+                want[static_cast<size_t>(top + y) * 800 + left + x] = texel & tint & 0xFFFFFFu;
+            }
+    }
+    qel->statVerticesDrawn = 0;
+    const std::vector<uint32_t> p = drawFrame();
+    int32_t wrong = 0;
+    for (int32_t y = 190; y < 300; ++y)
+        for (int32_t x = 330; x < 480; ++x)
+            if (rgb(p, x, y) != want[static_cast<size_t>(y) * 800 + x] && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << rgb(p, x, y) << " instead of "
+                              << want[static_cast<size_t>(y) * 800 + x];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(qel->statVerticesDrawn, kSprites * 4) << "the statistics count what was asked for";
+}
+
 }  // namespace
