@@ -155,7 +155,13 @@ void Loader::stepTexture(int32_t n) {
     const LoaderTexture* row = loadersteps::textureOf(n);
     auto* texture = new Texture(row->flags, row->file);
     textureRes(texture, row->name);
-    if (row->anchorFrame >= 0) texture->skins[size_t(row->anchorFrame)]->setAnchor(row->anchor);
+    if (row->anchorFrame >= 0) {
+        // A picture whose atlas lacks the frame is damaged data, not a reason to read past its frames.
+        if (size_t(row->anchorFrame) >= texture->skins.size())
+            QEL_FATAL("Loader::loadStuff", format(u"The picture '%s' has no frame %d.", std::u16string(row->file),
+                                                  row->anchorFrame));
+        texture->skins[size_t(row->anchorFrame)]->setAnchor(row->anchor);
+    }
     if (n == kBearHandStep) addBentHand(texture);
 }
 
