@@ -440,12 +440,9 @@ TEST(LoaderFonts, AFontWithoutAnyFirstPageIsFatalNamingIt) {
     EXPECT_TRUE(named);
 }
 
-TEST(LoaderFiles, AFileMissingFromTheArchiveEndsLoadingWithTheFatalErrorNamingIt) {
-    LoaderEngine e;
-    // The main archive's share of the stand-in files, "sfx/bell.ogg" left out, with the picture records
-    // that reading from an archive takes.
-    loadertest::DataFiles files = loadertest::loaderDataFiles();
-    files.erase("sfx/bell.ogg");
+// The main archive's share of the stand-in files with the picture records that reading from an archive
+// takes, written beside the test's data; a picture named in `oneFrame` gets a record of one frame only.
+std::string writeMainArchive(LoaderEngine& e, const loadertest::DataFiles& files, const std::string& oneFrame) {
     WadWriter wad(false);
     for (const auto& [name, bytes] : files) {
         wad.addEntry(utf8ToWString(name), bytes.data(), uint32_t(bytes.size()));
@@ -453,28 +450,48 @@ TEST(LoaderFiles, AFileMissingFromTheArchiveEndsLoadingWithTheFatalErrorNamingIt
         SkinTable table;
         table.width = 2 * loadertest::kFrameWidth;
         table.height = loadertest::kFrameHeight;
-        table.skins = {{0, 0, loadertest::kFrameWidth, loadertest::kFrameHeight, 0, 0},
-                       {loadertest::kFrameWidth, 0, loadertest::kFrameWidth, loadertest::kFrameHeight, 0, 0}};
+        const int32_t frames = name == oneFrame ? 1 : 2;
+        for (int32_t i = 0; i < frames; ++i)
+            table.skins.push_back({i * loadertest::kFrameWidth, 0, loadertest::kFrameWidth, loadertest::kFrameHeight, 0, 0});
         ByteBuffer record = table.toBytes();
         wad.addEntry(utf8ToWString(name + ".preload"), record.data(), record.size());
     }
     const std::string archive = e.data.file("fixture.dat");
     std::u16string error;
-    ASSERT_TRUE(wad.write(utf8ToWString(archive), u"fixture.dat", error)) << wstringToUtf8(error);
+    EXPECT_TRUE(wad.write(utf8ToWString(archive), u"fixture.dat", error)) << wstringToUtf8(error);
+    return archive;
+}
 
-    Loader* loader = e.pushLoader(new Loader());
-    imagetest::ChildOutcome outcome = imagetest::runCatchingFatal([&] {
-        e.files->bUseWad = true;
-        e.files->useWad(utf8ToWString(archive));
-        // The pictures and sounds of the main archive, after the steps that switch archives.
-        loader->currentStep = 11;
-        while (loader->currentStep < 87) loader->loadStuff(false);
-    });
-    EXPECT_EQ(outcome.status, 255);
-    bool named = false;
-    for (const std::string& line : e.fe.drawing.e.logTexts()) named |= line.find("sfx/bell.ogg") != std::string::npos;
-    EXPECT_TRUE(named) << outcome.errorText;
-    EXPECT_EQ(outcome.errorText.find("AddressSanitizer"), std::string::npos) << "a clean fatal exit, not a crash";
+TEST(LoaderFiles, AMissingOrDamagedFileInTheArchiveEndsLoadingWithTheFatalErrorNamingIt) {
+    struct Case {
+        const char* missing;   // left out of the archive
+        const char* oneFrame;  // its record has one frame
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"sfx/bell.ogg", "", "sfx/bell.ogg"},
+        {"gfx/bear.tga", "", "gfx/bear.tga"},
+        {"", "gfx/gui/game/speechArrow.tga", "The picture 'gfx/gui/game/speechArrow.tga' has no frame 1."},
+    };
+    for (const Case& c : cases) {
+        LoaderEngine e;
+        loadertest::DataFiles files = loadertest::loaderDataFiles();
+        files.erase(c.missing);
+        const std::string archive = writeMainArchive(e, files, c.oneFrame);
+        Loader* loader = e.pushLoader(new Loader());
+        imagetest::ChildOutcome outcome = imagetest::runCatchingFatal([&] {
+            e.files->bUseWad = true;
+            e.files->useWad(utf8ToWString(archive));
+            // The pictures and sounds of the main archive, after the steps that switch archives.
+            loader->currentStep = 11;
+            while (loader->currentStep < 87) loader->loadStuff(false);
+        });
+        EXPECT_EQ(outcome.status, 255) << c.logged;
+        bool named = false;
+        for (const std::string& line : e.fe.drawing.e.logTexts()) named |= line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(named) << c.logged << "\n" << outcome.errorText;
+        EXPECT_EQ(outcome.errorText.find("AddressSanitizer"), std::string::npos) << "a clean fatal exit, not a crash";
+    }
 }
 
 }  // namespace
