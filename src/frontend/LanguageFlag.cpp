@@ -17,6 +17,8 @@ LanguageFlag::LanguageFlag(int32_t language, int32_t skinIndex) : languageIndex(
                                       __FILE__, __LINE__);
     pSkin = tex->skins[size_t(skinIndex)];
     scale = Vector3(float(qel->hq2x), float(qel->hq2x), 1);
+    // The pick tests the pointer in the flag's own space.
+    bHasInvXform = true;
     updateVisuals();
 }
 

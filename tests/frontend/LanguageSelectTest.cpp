@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FrontEndFixture.h"
+#include "LoaderFixture.h"
 #include "engine/media/ImageTestHelpers.h"
 #include "engine/media/TouchPoint.h"
 #include "frontend/ContextLanguageSelect.h"
@@ -23,7 +23,7 @@ class LanguageSelect : public ::testing::Test {
 protected:
     void SetUp() override {
         fe.start(std::make_unique<drawingtest::CapturingGpuDevice>());
-        fe.addTexture(u"languageFlags", std::vector<uint32_t>(15, 0xFF2050A0u));
+        loadertest::addFlagTexture(fe);
     }
     std::vector<Vector3> flagPositions(ContextLanguageSelect& screen) {
         std::vector<Vector3> positions;

@@ -70,6 +70,23 @@ inline void writeDataFiles(const std::string& folder, const DataFiles& files) {
     }
 }
 
+// "languageFlags" with fifteen flags of 16 x 32 side by side (the fixture's plain textures are capped at
+// eight frames).
+inline Texture* addFlagTexture(frontendtest::FrontEnd& fe) {
+    auto* texture = new Texture(256, 32, 0);
+    for (Skin* skin : texture->skins) delete skin;
+    texture->skins.clear();
+    for (int32_t i = 0; i < 15; ++i) {
+        auto* quad = new Quad();
+        quad->texture = texture;
+        quad->setSourceRect(i * 16, 0, 32, i * 16 + 16);
+        texture->skins.push_back(quad);
+    }
+    fe.global->pRoot->appendChild(texture);
+    fe.resources.addResource(texture, u"languageFlags");
+    return texture;
+}
+
 // The front end with a moved clock and the stand-in files as the working folder's data.
 class LoaderEngine {
 public:

@@ -295,7 +295,7 @@ TEST_F(LoaderSteps, TheLanguageStepFollowsTheEditionAndTheUsersSetting) {
         {-1, -5, "11111", "de_DE.UTF-8", -5, 0, true, "Loader::loadStuff(): Multilanguage mode (-5)."},
         {-1, 3, "11011", "it_IT.UTF-8", 3, 0, false, "Loader::loadStuff(): Multilanguage mode (3)."},
     };
-    e.fe.addTexture(u"languageFlags", std::vector<uint32_t>(15, 0xFF2050A0u));
+    loadertest::addFlagTexture(e.fe);
     for (const Case& c : cases) {
         testsupport::ScopedEnv all("LC_ALL", c.lang);
         e.fe.qel().singleLanguage = c.single;
@@ -334,7 +334,7 @@ public:
 TEST(LoaderSlices, StepsFillQuarterSecondSlicesAndEndEarlyAtTheSettingsStepAndAtAPushedScreen) {
     LoaderEngine e;
     e.fe.qel().defaultLanguage = -1;
-    e.fe.addTexture(u"languageFlags", std::vector<uint32_t>(15, 0xFF2050A0u));
+    loadertest::addFlagTexture(e.fe);
     auto* loader = new TimedLoader(e.now);
     e.pushLoader(loader);
     std::vector<std::pair<int32_t, float>> frames;  // last step and the bar's progress after each frame
