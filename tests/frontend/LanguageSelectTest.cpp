@@ -167,7 +167,8 @@ TEST_F(LanguageSelect, TheProgressBarCutsItsFillAndTheFillFollowsTheBar) {
     bar.position = Vector3(100, -20, 0);
     bar.scale = Vector3(2, 2, 1);
     bar.updateVisuals();
-    const Vector3 left = bar.fill.local2world(Vector3(0, 0, 0));
+    // The fill is whole after the last case: its left edge, in its skin's space, is at -16.
+    const Vector3 left = bar.fill.local2world(Vector3(-16, 0, 0));
     EXPECT_FLOAT_EQ(left.x, 100 - 32) << "the fill moves and scales with the bar";
     EXPECT_FLOAT_EQ(left.y, -20);
 

@@ -2,6 +2,7 @@
 // The front end's services with an engine clock the test moves, a file manager reading from a folder of
 // stand-in data files (tiny pictures with their atlases, placeholder sound files, font pages) and delayed
 // loading, so every loading step can run headless.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,9 +26,12 @@ using DataFiles = std::map<std::string, std::vector<uint8_t>>;
 constexpr int32_t kFrameWidth = 4;
 constexpr int32_t kFrameHeight = 8;
 
-// A picture of `frames` frames side by side (TGA, or JPEG for ".jpg" names).
+constexpr int32_t kFramesPerRow = 16;
+
+// A picture of `frames` frames, sixteen to a row (TGA, or JPEG for ".jpg" names).
 inline std::vector<uint8_t> framesPicture(const std::string& name, int32_t frames) {
-    const int32_t w = frames * kFrameWidth, h = kFrameHeight;
+    const int32_t w = std::min(frames, kFramesPerRow) * kFrameWidth;
+    const int32_t h = (frames + kFramesPerRow - 1) / kFramesPerRow * kFrameHeight;
     std::vector<uint32_t> pixels(size_t(w * h), 0xFF406080u);
     if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") return encodeJPG(w, h, pixels.data(), 90);
     return encodeTGA(w, h, pixels.data());
@@ -37,8 +41,9 @@ inline std::vector<uint8_t> framesPicture(const std::string& name, int32_t frame
 inline std::vector<uint8_t> framesAtlas(int32_t frames) {
     std::string text;
     for (int32_t i = 0; i < frames; ++i)
-        text += "[Skin " + std::to_string(i) + "]\nleft=" + std::to_string(i * kFrameWidth) +
-                "\ntop=0\nwidth=" + std::to_string(kFrameWidth) + "\nheight=" + std::to_string(kFrameHeight) + "\n";
+        text += "[Skin " + std::to_string(i) + "]\nleft=" + std::to_string(i % kFramesPerRow * kFrameWidth) +
+                "\ntop=" + std::to_string(i / kFramesPerRow * kFrameHeight) + "\nwidth=" + std::to_string(kFrameWidth) +
+                "\nheight=" + std::to_string(kFrameHeight) + "\n";
     return {text.begin(), text.end()};
 }
 
@@ -47,7 +52,8 @@ inline void addPicture(DataFiles& files, const std::string& name, int32_t frames
     files[name + ".ini"] = framesAtlas(frames);
 }
 
-// Every file the loading steps open: two frames a picture, fifteen flags, one page of 128 glyphs a font
+// Every file the loading steps open: two frames a picture, fifteen flags, one page of glyphs a font (256, the tiny
+// font 223 from code 33)
 // (code page 1252) and placeholder bytes for the sounds, which delayed loading only looks for.
 inline DataFiles loaderDataFiles() {
     DataFiles files;
@@ -59,7 +65,7 @@ inline DataFiles loaderDataFiles() {
     for (const LoaderTexture& row : loadersteps::textures()) addPicture(files, wstringToUtf8(row.file), 2);
     addPicture(files, "gfx/system/languageflags.tga", 15);
     for (const LoaderFont& row : loadersteps::fonts())
-        addPicture(files, "gfx/font/1252/" + wstringToUtf8(row.folder) + "-1.tga", 128);
+        addPicture(files, "gfx/font/1252/" + wstringToUtf8(row.folder) + "-1.tga", row.bFirstPageOnly ? 223 : 256);
     return files;
 }
 
@@ -100,6 +106,15 @@ public:
         fe.qel().bEnableDelayedLoad = true;
         fe.qel().singleLanguage = -1;
         fe.qel().languageMask = u"11111";
+        // The loader registers the menu pictures itself: the fixture's stand-ins give up their names.
+        for (auto it = fe.resources.resources.begin(); it != fe.resources.resources.end();) {
+            if (it->first.rfind(u"gui-game-", 0) == 0) {
+                fe.resources.names.erase(it->second);
+                it = fe.resources.resources.erase(it);
+            } else {
+                ++it;
+            }
+        }
         fe.addTexture(u"gui-game-progressBar", {0xFF808080u, 0xFF40C040u});
         std::filesystem::current_path(data.path());
     }

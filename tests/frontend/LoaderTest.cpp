@@ -293,7 +293,7 @@ TEST_F(LoaderSteps, TheLanguageStepFollowsTheEditionAndTheUsersSetting) {
         {-1, -2, "11011", "de_DE.UTF-8", 0, 0, false, "Loader::loadStuff(): Multilanguage mode (-2)."},
         {-1, -1, "11111", "de_DE.UTF-8", -1, 0, true, "Loader::loadStuff(): Multilanguage mode (-1)."},
         {-1, -5, "11111", "de_DE.UTF-8", -5, 0, true, "Loader::loadStuff(): Multilanguage mode (-5)."},
-        {-1, 3, "11011", "it_IT.UTF-8", 3, 0, false, "Loader::loadStuff(): Multilanguage mode (3)."},
+        {-1, 3, "11101", "it_IT.UTF-8", 3, 0, false, "Loader::loadStuff(): Multilanguage mode (3)."},
     };
     loadertest::addFlagTexture(e.fe);
     for (const Case& c : cases) {
