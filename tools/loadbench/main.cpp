@@ -4,7 +4,8 @@
 //    BUILD_FOLDER, the pictures decoded to pixels and the sound effects to samples (music streams are
 //    only inflated: they are decoded while they play);
 //  - game: the program started on the current X display with loading at once (no delayed loading) and
-//    English set, from its start to its log line at the end of loading, and the engine time it logs there.
+//    English set, from its start to its log line at the end of loading, the engine time it logs there, and
+//    the loading screen's share (from its first log line).
 // Needs DISPLAY; the program runs in a small window with its user data in a temporary folder.
 #include <signal.h>
 #include <spawn.h>
@@ -120,9 +121,26 @@ double loggedLoadingEnd(const std::string& logPath) {
     return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + mark.size());
 }
 
+// The loading screen's own time: the log's millisecond steps from its first line to the end of loading.
+double loggedLoadingSpan(const std::string& logPath) {
+    std::ifstream in(logPath, std::ios::binary);
+    std::string line;
+    double milliseconds = -1;
+    while (std::getline(in, line)) {
+        if (milliseconds < 0) {
+            if (line.find("Loader::Loader(): Loading resources...") != std::string::npos) milliseconds = 0;
+            continue;
+        }
+        if (!line.empty() && line[0] == '+') milliseconds += std::atof(line.c_str() + 1);
+        if (line.find("Global initialization complete") != std::string::npos) return milliseconds / 1000.0;
+    }
+    return -1;
+}
+
 struct GameRun {
     double wallSeconds = -1;
     double engineSeconds = -1;
+    double loaderSeconds = -1;
 };
 
 GameRun gamePass(const std::string& folder) {
@@ -151,6 +169,7 @@ GameRun gamePass(const std::string& folder) {
         run.engineSeconds = loggedLoadingEnd(user + "Vivadevi.log");
         if (run.engineSeconds >= 0) {
             run.wallSeconds = secondsSince(start);
+            run.loaderSeconds = loggedLoadingSpan(user + "Vivadevi.log");
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -200,7 +219,8 @@ int main(int argc, char** argv) {
         }
         if (bestGame.wallSeconds < 0 || run.wallSeconds < bestGame.wallSeconds) bestGame = run;
     }
-    std::printf("game: start to end of loading %.3f s wall clock (engine time %.3f s)\n", bestGame.wallSeconds,
-                bestGame.engineSeconds);
+    std::printf("game: start to end of loading %.3f s wall clock (engine time %.3f s), of which the loading "
+                "screen %.3f s\n",
+                bestGame.wallSeconds, bestGame.engineSeconds, bestGame.loaderSeconds);
     return 0;
 }
