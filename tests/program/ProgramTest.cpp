@@ -177,8 +177,13 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     std::string settings = testsupport::readFileText(folder + "Vivadevi.cfg");
     for (const char* line :
          {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!", "debugLevel=0",
-          "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No", "bEnableDelayedLoad=Yes"})
+          "debugCode=1", "bTickWhilePaused=No", "bEnableDelayedLoad=Yes"})
         EXPECT_NE(settings.find(std::string(line) + "\r\n"), std::string::npos) << line;
+    // As the language step left it: still automatic when the program closed before it, else the language found.
+    const size_t at = settings.find("defaultLanguage=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string language = settings.substr(at + 16, settings.find("\r\n", at) - at - 16);
+    EXPECT_TRUE(language == "-2" || (language.size() == 1 && language[0] >= '0' && language[0] <= '4')) << language;
 }
 
 }  // namespace
