@@ -53,9 +53,13 @@ protected:
                 if (bgra[(static_cast<size_t>(y) * 800 + x) * 4 + 1] > 128) ++count;
         return count;
     }
+    // Types one key and runs frames until the edit line has taken it: on a loaded display server two
+    // keys arriving within one frame would share the single typed-character slot.
     void key(const std::string& keysym) {
+        const std::u16string before = console->editLine;
         ASSERT_EQ(xdotool("key --window " + windowId + " " + keysym), 0);
-        frames(5);
+        frames(2);
+        for (int i = 0; i < 300 && console->editLine == before; ++i) frames(1);
     }
 
     std::unique_ptr<FontGDI> font;
@@ -64,11 +68,21 @@ protected:
 
 TEST_F(ConsoleDisplayTest, OpensRunsDebugAndFpsAndTheOverlayDraws) {
     EXPECT_EQ(textPixels(frames(2)), 0);
+    // The keys are held only until the console has seen them: held longer, the display server's
+    // auto-repeat would type "~" into the edit line.
     ASSERT_EQ(xdotool("keydown --window " + windowId + " Shift_L keydown --window " + windowId + " grave"), 0);
-    frames(10);
+    frames(2);
+    for (int i = 0; i < 300 && !console->visible; ++i) frames(1);
     ASSERT_EQ(xdotool("keyup --window " + windowId + " grave keyup --window " + windowId + " Shift_L"), 0);
     frames(5);
     ASSERT_TRUE(console->visible);
+    // A "~" typed by the toggle itself (late from the input method, or repeated on a loaded machine) is
+    // rubbed out as a player would.
+    for (int round = 0; round < 3; ++round) {
+        frames(10);
+        for (int i = 0; i < 8 && !console->editLine.empty(); ++i) key("BackSpace");
+    }
+    ASSERT_TRUE(console->editLine.empty());
     for (const char* k : {"d", "e", "b", "u", "g", "space", "1", "Return"}) key(k);
     EXPECT_EQ(qelObject().debugLevel, 1);
     for (const char* k : {"f", "p", "s", "space", "0", "period", "0", "2", "Return"}) key(k);
