@@ -2,14 +2,18 @@
 #include <memory>
 
 #include "engine/foundation/ProgramEntry.h"
+#include "engine/media/Context.h"
+#include "frontend/Loader.h"
+#include "frontend/ScreenRegistry.h"
 #include "game/Game.h"
 #include "online/NetworkHooks.h"
 
 namespace {
 
 // The layers above the front end register the screens the front end asks for by name (ScreenRegistry)
-// here, before the first engine starts.
+// here, before each engine start.
 std::unique_ptr<QelApplication> createApplication() {
+    ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
     return std::make_unique<Game>();
 }
 

@@ -27,6 +27,7 @@ private:
 
 // The names the front end asks for.
 inline constexpr char16_t kScreenLoader[] = u"Loader";
+inline constexpr char16_t kScreenMainMenu[] = u"ContextMainMenu";
 inline constexpr char16_t kScreenIntro[] = u"ContextIntro";
 inline constexpr char16_t kScreenSplash[] = u"ContextSplash";
 inline constexpr char16_t kScreenErrorReport[] = u"ContextErrorReport";

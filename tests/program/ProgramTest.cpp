@@ -177,8 +177,13 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     std::string settings = testsupport::readFileText(folder + "Vivadevi.cfg");
     for (const char* line :
          {"[Qel]", "warning=Do NOT modify this file unless you are explicitly instructed to do so!", "debugLevel=0",
-          "debugCode=1", "defaultLanguage=-2", "bTickWhilePaused=No", "bEnableDelayedLoad=Yes"})
+          "debugCode=1", "bTickWhilePaused=No", "bEnableDelayedLoad=Yes"})
         EXPECT_NE(settings.find(std::string(line) + "\r\n"), std::string::npos) << line;
+    // As the language step left it: still automatic when the program closed before it, else the language found.
+    const size_t at = settings.find("defaultLanguage=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string language = settings.substr(at + 16, settings.find("\r\n", at) - at - 16);
+    EXPECT_TRUE(language == "-2" || (language.size() == 1 && language[0] >= '0' && language[0] <= '4')) << language;
 }
 
 }  // namespace
@@ -223,6 +228,88 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     std::string saved = testsupport::readFileText(folder + "Vivadevi.cfg");
     for (const char* line : {"videoModeWidth=480", "videoModeHeight=360", "bFullScreen=No"})
         EXPECT_NE(saved.find(std::string(line) + "\r\n"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs xdotool with the arguments; its exit status.
+int xdotool(const std::string& arguments) {
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// The program with the settings, until its log holds the line (false when it never does).
+bool logShows(StartedProgram& run, const std::string& line) {
+    return waitFor([&] { return contains(logTexts(run.logPath), line); }, std::chrono::seconds(60));
+}
+
+// Closes the program as the window manager would and waits for its clean exit.
+void closeProgram(Display* display, StartedProgram& run) {
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    sendDeleteWindow(display, window);
+    EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
+}
+
+TEST(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+
+    // A 480 x 288 window shows the 800 x 480 screen at 0.6 of its size.
+    StartedProgram run("rimo-flags",
+                       "[Qel]\r\ndefaultLanguage=-1\r\n[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    ASSERT_TRUE(logShows(run, "Loader::loadStuff(): Multilanguage mode (-1)."));
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    auto loadingEnded = [&] {
+        for (const std::string& line : logTexts(run.logPath))
+            if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
+        return false;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(loadingEnded()) << "loading waits for the choice";
+
+    // French is the second flag of the top row: (50, 100) from the centre, (270, 84) in the window. The
+    // click is repeated until loading goes on, in case the first one lands before the flags are shown.
+    const std::string at = "mousemove --window " + std::to_string(window) + " 270 84";
+    bool loaded = false;
+    for (int attempt = 0; attempt < 20 && !loaded; ++attempt) {
+        xdotool(at);
+        xdotool("mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        xdotool("mouseup 1");
+        loaded = waitFor(loadingEnded, std::chrono::seconds(3));
+    }
+    EXPECT_TRUE(loaded) << "a click on a flag lets loading finish";
+    closeProgram(display, run);
+    XCloseDisplay(display);
+    const std::string settings = testsupport::readFileText(run.folder + "Vivadevi.cfg");
+    EXPECT_NE(settings.find("defaultLanguage=1\r\n"), std::string::npos) << "French is kept for the next start";
+}
+
+TEST(Program, WithAutomaticChoiceTheLanguageComesFromTheLocale) {
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+
+    testsupport::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+    testsupport::ScopedEnv lang("LANG", "de_DE.UTF-8");
+    StartedProgram run("rimo-locale", "[Qel]\r\ndefaultLanguage=-2\r\n[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    ASSERT_TRUE(logShows(run, "ContextLanguageSelect::autodetectLanguage(): Found match."));
+    const auto lines = logTexts(run.logPath);
+    EXPECT_TRUE(contains(lines, "Loader::loadStuff(): Multilanguage mode (-2)."));
+    EXPECT_TRUE(contains(lines, "ContextLanguageSelect::autodetectLanguage(): Trying to autodetect system language 'de'..."));
+    closeProgram(display, run);
+    XCloseDisplay(display);
+    const std::string settings = testsupport::readFileText(run.folder + "Vivadevi.cfg");
+    EXPECT_NE(settings.find("defaultLanguage=2\r\n"), std::string::npos) << "German is kept";
 }
 
 }  // namespace

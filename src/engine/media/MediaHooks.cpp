@@ -131,6 +131,20 @@ int32_t MediaHooks::residentBytes(int32_t ring) {
     return ring > 0 && ring < 5 ? *counters[ring] : 0;
 }
 
+void MediaHooks::updateRoot(QelBase* root) {
+    if (auto* screen = dynamic_cast<Context*>(root))
+        screen->update(0, 0);
+    else
+        root->tick(0, 0);
+}
+
+void MediaHooks::drawRoot(QelBase* root) {
+    if (auto* screen = dynamic_cast<Context*>(root))
+        screen->draw();
+    else
+        root->render();
+}
+
 void MediaHooks::updatePointerTracker(QelBase* root) {
     if (qel && qel->pPointerTracker) qel->pPointerTracker->update(root);
 }

@@ -20,6 +20,9 @@ public:
     void updateAudio() override;
     // Resident bytes of the statistics rings: 1 textures, 2 image files, 3 sounds, 4 streams.
     int32_t residentBytes(int32_t ring) override;
+    // The root screen's frame: its update (a screen measures its own step) and its drawing.
+    void updateRoot(QelBase* root) override;
+    void drawRoot(QelBase* root) override;
     void updatePointerTracker(QelBase* root) override;
     void clearTypedChar() override;
     // The console's tick and drawing, and the frame statistics over the picture.

@@ -40,7 +40,7 @@ TEST_F(QelTest, FirstStartReadsBothSettingsFilesAndExitWritesTheDefaults) {
     auto engine = std::make_unique<Qel>(nullptr);
     EXPECT_EQ(qel, engine.get());
     EXPECT_EQ(engine->hq2x, 1);
-    EXPECT_EQ(engine->singleLanguage, 0);
+    EXPECT_EQ(engine->singleLanguage, -1) << "the shipped edition speaks every language";
     EXPECT_EQ(engine->languageMask, u"11111");
     EXPECT_FALSE(engine->bHoliday);
     EXPECT_EQ(engine->defaultLanguage, -2);

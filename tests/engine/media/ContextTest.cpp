@@ -7,6 +7,7 @@
 #include "engine/foundation/Qel.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
+#include "engine/media/MediaHooks.h"
 
 namespace {
 
@@ -161,6 +162,33 @@ TEST_F(ContextTest, PointerMapsIntoTheWorldThroughTheCamera) {
     expectNear(screen.previousPointerPosition, {-300, -140, 0}, "previous");
     expectNear(screen.pointerMotion, {10, -5, 0}, "motion");
     Context::pointerSource = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The engine frame reaches the root screen only through the media hooks.
+TEST_F(ContextTest, TheFrameHooksTickAndDrawTheRootScreenAsItsOwnScreen) {
+    Context root;
+    auto* probe = new Probe;
+    root.appendChild(probe);
+    frameStep(0.02);
+    MediaHooks hooks;
+    hooks.updateRoot(&root);
+    hooks.drawRoot(&root);
+    EXPECT_EQ(probe->seenTicking, std::vector<Context*>{&root});
+    EXPECT_EQ(probe->seenDrawing, std::vector<Context*>{&root});
+    EXPECT_DOUBLE_EQ(root.time, 0.02) << "the screen measured its own step";
+
+    // A root that is not a screen is ticked and drawn as a plain object.
+    QelBase plain;
+    auto* inner = new Probe;
+    plain.appendChild(inner);
+    hooks.updateRoot(&plain);
+    hooks.drawRoot(&plain);
+    EXPECT_EQ(inner->seenTicking.size(), 1u);
+    EXPECT_EQ(inner->seenDrawing.size(), 1u);
 }
 
 }  // namespace
