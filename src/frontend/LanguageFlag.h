@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "engine/media/Renderable.h"
+#include "frontend/Navigable.h"
 
-class LanguageFlag : public Renderable {
+class LanguageFlag : public Renderable, public Navigable {
 public:
     // The flag of language languageIndex (0 to 4) with frame skinIndex of "languageFlags"; a frame the
     // texture does not have is a failed assertion.
@@ -14,7 +15,7 @@ public:
     // The pick: a press this frame with the pointer of the ticked screen inside the flag.
     void tick(double time, double dt) override;
     // Index 0: the flag's position in pointer coordinates of its screen; any other index (-1, -1, -1).
-    virtual void getNavigationPoint(Vector3& point, int32_t index);
+    void getNavigationPoint(Vector3& point, int32_t index) override;
 
     int32_t languageIndex = 0;
 };

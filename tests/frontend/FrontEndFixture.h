@@ -4,6 +4,7 @@
 // here: the pointer, frame and button pictures as plain coloured textures, and a font whose glyphs are
 // untextured blocks (drawn in the text's colour), so the screens can be built and drawn before the data set
 // exists.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -102,23 +103,29 @@ public:
         qel().pPointerTracker = nullptr;
     }
 
-    // A 32 x 32 texture under name with one skin per colour (skin i filled with colour i in the picture's
-    // column i), each registered as "name:i", owned by the resource root.
+    // A texture of 32 x 32 frames under name with one skin per colour (skin i filled with colour i), eight
+    // frames a row so that the picture stays within the engine's 256-pixel texture rule, each registered
+    // as "name:i", owned by the resource root.
     Texture* addTexture(const std::u16string& name, const std::vector<uint32_t>& colours) {
-        const int32_t side = 32;
+        const int32_t side = 32, perRow = 8;
         const int32_t count = int32_t(colours.size());
-        auto* texture = new Texture(side * count, side, Texture::kKeepSource);
+        const int32_t columns = std::min(count, perRow), rows = (count + perRow - 1) / perRow;
+        auto* texture = new Texture(side * columns, side * rows, Texture::kKeepSource);
         MemoryImageFile* picture = texture->getSavedSourceData();
         for (int32_t y = 0; y < picture->height; ++y)
-            for (int32_t x = 0; x < picture->width; ++x)
-                picture->pixels[y * picture->width + x] = x < side * count ? colours[size_t(x / side)] : 0u;
+            for (int32_t x = 0; x < picture->width; ++x) {
+                const int32_t frame = (y / side) * perRow + x / side;
+                const bool inside = x < side * columns && y < side * rows && frame < count;
+                picture->pixels[y * picture->width + x] = inside ? colours[size_t(frame)] : 0u;
+            }
         texture->copyImageData(picture);
         for (Skin* skin : texture->skins) delete skin;
         texture->skins.clear();
         for (int32_t i = 0; i < count; ++i) {
+            const int32_t column = i % perRow, row = i / perRow;
             auto* quad = new Quad();
             quad->texture = texture;
-            quad->setSourceRect(i * side, 0, side, (i + 1) * side);
+            quad->setSourceRect(column * side, row * side, (row + 1) * side, (column + 1) * side);
             texture->skins.push_back(quad);
         }
         global->pRoot->appendChild(texture);

@@ -90,7 +90,7 @@ TEST_F(LanguageSelect, FlagsOfTheEnabledLanguagesLieInAGridAroundTheCentre) {
             flag->getNavigationPoint(point, 1);
             EXPECT_EQ(point.x, -1.0f);
         }
-        EXPECT_EQ(screen.getNavigationTargets().size(), c.positions.size());
+        EXPECT_EQ(size_t(screen.navigationLinks.countChildren()), c.positions.size());
         EXPECT_TRUE(screen.deleteWhenClosed);
         EXPECT_FALSE(screen.escapeCloses);
         EXPECT_EQ(screen.clearColor.value, 0xFF001030u);

@@ -142,9 +142,9 @@ TEST_F(LevelFlowTest, ALossStopsTheTrainsWaitsForThemToLeaveAndNeverTurnsIntoAWi
     EXPECT_EQ(playedSounds(), (std::vector<std::u16string>{u"toot2", u"loseRound"}));
     controller->onTrainMissed();
     controller->trainsSent = controller->trainsTotal;
-    for (int i = 0; i < 100; ++i) frame();
-    EXPECT_EQ(controller->state, GameController::STATE_LOST);
-    trainSet->destroy();
+    // The lost train drives on into the tunnel; only once it has gone is the loss cleared.
+    runUntil(GameController::STATE_LOST_CLEARED);
+    EXPECT_EQ(track->trainSets->firstChild, nullptr);
     runUntil(GameController::STATE_FADE_OUT);
     EXPECT_NEAR(since(GameController::STATE_LOST_CLEARED, GameController::STATE_FADE_OUT), 2.0,
                 LevelTest::kStep + 1e-9);
