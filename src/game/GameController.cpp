@@ -8,7 +8,6 @@
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelInput.h"
-#include "engine/media/Sound.h"
 #include "engine/media/VirtualSize.h"
 #include "frontend/ScreenFader.h"
 #include "frontend/TextLabel.h"
@@ -16,6 +15,7 @@
 #include "game/ContextLevelComplete.h"
 #include "game/DepthManager.h"
 #include "game/Game.h"
+#include "game/GameSound.h"
 #include "engine/foundation/GroupNode.h"
 #include "game/HUD.h"
 #include "game/Launcher.h"
@@ -28,7 +28,7 @@
 namespace {
 
 void playResourceSound(const std::u16string& name) {
-    static_cast<Sound*>(qel->pResourceManager->find(true, name))->play();
+    GameSound::play(name.c_str());
 }
 
 QelAudio* audio() {
