@@ -28,6 +28,7 @@ protected:
         started = true;
         fe.qel().bWindowActive = false;  // no pointer sprite in the pictures
         fe.qel().bEnableDelayedLoad = false;
+        fe.qel().pQelGraphics->bHighDetail = true;  // shadows and sparkles
         loadGameArt();
         game().gameConfiguration.bInGameMusic = 0;
         game().gameConfiguration.bColorizeMouse = 1;
@@ -107,17 +108,27 @@ protected:
         const float speed = slot->pCar && slot->pCar->train ? slot->pCar->train->body.velocity.x : 0;
         return slot->boundsCentre + Vector3(speed * flight, 0, 0);
     }
-    // The open, empty, visible slot nearest the launcher that the kind matches (or does not).
+    // The rightmost open, empty, visible slot on the screen that the kind matches, or that it does not match
+    // and whose neighbours would not take it instead.
     CargoSlot* emptySlot(int32_t kind, bool matching) const {
         CargoSlot* best = nullptr;
         for (CargoStatsSlot* open : screen->cargoStats.openSlots) {
             auto* slot = dynamic_cast<CargoSlot*>(open);
             if (!slot || slot->pItem || slot->bHidden || Cargo::typeMatches(kind, slot->wantedKind) != matching)
                 continue;
-            if (slot->boundsCentre.x < -330 || slot->boundsCentre.x > 330) continue;
+            // A wrong item next to an empty slot of its colour would move over there.
+            const auto takes = [&](CargoSlot* n) { return n && !n->pItem && Cargo::typeMatches(kind, n->wantedKind); };
+            if (!matching && (takes(slot->previousSlot()) || takes(slot->nextSlot()))) continue;
+            if (slot->boundsCentre.x < -360 || slot->boundsCentre.x > 360) continue;
             if (!best || slot->boundsCentre.x > best->boundsCentre.x) best = slot;
         }
         return best;
+    }
+    // The launcher moves right below the point so that its throw goes straight up and crosses no other slot.
+    void standBelow(const Vector3& at) {
+        screen->level->launchPoints = {{at.x, -120, 0}};
+        screen->launcher->launchPointIndex = -1;
+        screen->launcher->nextLaunchPoint();
     }
     // The frame drawn and read back.
     std::vector<uint32_t> picture(const std::string& name) {
@@ -136,6 +147,16 @@ protected:
         return n;
     }
 
+    // The slot that holds the item (compared by address only: the item may be gone); null when none does.
+    CargoSlot* slotHolding(const Cargo* item) {
+        for (Track* t : screen->level->getTracks())
+            for (BasicLink* set = t->trainSets->firstChild; set; set = set->next)
+                for (BasicLink* piece = static_cast<TrainSet*>(set)->trains->firstChild; piece; piece = piece->next)
+                    for (CargoSlot* slot : slotsOf(*static_cast<Train*>(piece)))
+                        if (slot->pItem == item) return slot;
+        return nullptr;
+    }
+
     std::unique_ptr<platform::Window> window;
     std::vector<std::unique_ptr<Texture>> art;
     bool started = false;
@@ -147,12 +168,19 @@ TEST_F(CargoDisplayTest, AScriptedPlayerThrowsMissesClawsBackAndMatches) {
     playOnStraightTrack();
     Launcher* launcher = screen->launcher;
     ASSERT_TRUE(waitFor([&] { return launcher->state == Launcher::STATE_READY; }, 400, up)) << "the train arrived";
-    ASSERT_TRUE(waitFor([&] { return launcher->getLoadedItem() && emptySlot(launcher->getLoadedItem()->type, false); },
-                        200, up));
+    // Once the train has slowed down from its run-in and a wrong slot for the loaded item is in reach.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            Cargo* loaded = launcher->getLoadedItem();
+            CargoSlot* slot = loaded ? emptySlot(loaded->type, false) : nullptr;
+            return slot && std::fabs(slot->pCar->train->body.velocity.x) < 60;
+        },
+        400, up));
 
     // A throw into a wrong slot: a miss, the item docks there and is marked.
     Cargo* item = launcher->getLoadedItem();
     CargoSlot* wrongSlot = emptySlot(item->type, false);
+    standBelow(leadFor(wrongSlot));
     frameWith(kLeft, leadFor(wrongSlot));
     ASSERT_EQ(item->state, Cargo::kFlying);
     frameWith(-1, leadFor(wrongSlot));
@@ -160,42 +188,43 @@ TEST_F(CargoDisplayTest, AScriptedPlayerThrowsMissesClawsBackAndMatches) {
     EXPECT_GT(litAround(flying, item->position, 8), 60) << "the flying item shows";
     ASSERT_TRUE(waitFor([&] { return item->state == Cargo::kDocked; }, 40, up));
     EXPECT_EQ(screen->incorrectPlacements, 1);
-    CargoSlot* holder = item->pSlot;
-    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(item->pSlot, nullptr);
 
     // The claw pulls it back out and brings it home as the loaded item.
-    frameWith(kRight, holder->boundsCentre);
+    frameWith(kRight, item->position);
     ASSERT_EQ(launcher->pChain->state, Chain::STATE_OUT);
-    ASSERT_TRUE(waitFor([&] { return launcher->pChain->pItem == item; }, 60, holder->boundsCentre));
+    for (int i = 0; i < 60 && launcher->pChain->pItem != item && item->pSlot; ++i) frameWith(-1, item->position);
+    ASSERT_EQ(launcher->pChain->pItem, item);
     const std::vector<uint32_t> carried = picture("cargo-claw");
     EXPECT_GT(litAround(carried, launcher->pChain->position, 10), 100) << "the claw head with the item";
     const Vector3 halfway = (launcher->pChain->position + launcher->position) * 0.5f;
     EXPECT_GT(litAround(carried, halfway, 3), 3) << "the chain";
-    ASSERT_TRUE(waitFor([&] { return launcher->pChain->state == Chain::STATE_REST; }, 60, holder->boundsCentre));
+    ASSERT_TRUE(waitFor([&] { return launcher->pChain->state == Chain::STATE_REST; }, 60, up));
     EXPECT_EQ(launcher->getLoadedItem(), item);
 
-    // Then matches until four have docked.
-    int32_t thrown = 0;
-    for (int i = 0; i < 60 && screen->correctPlacements < 4; ++i) {
+    // Then matches until four have docked. The first docked one is read back in the frame it settles, before
+    // a finished wagon leaves the train.
+    int32_t thrown = 0, shown = 0;
+    for (int i = 0; i < 60 && (screen->correctPlacements < 4 || shown == 0); ++i) {
         if (!waitFor([&] { return launcher->state == Launcher::STATE_READY && launcher->getLoadedItem(); }, 40, up))
             break;
         Cargo* next = launcher->getLoadedItem();
         CargoSlot* target = next->type == Cargo::kFireball ? nullptr : emptySlot(next->type, true);
         if (!target) break;
+        standBelow(leadFor(target));
         frameWith(kLeft, leadFor(target));
         ++thrown;
-        waitFor([&] { return next->parent != screen->flightGroup; }, 30, up);
+        // The item docks, or misses and leaves the screen (and is gone).
+        waitFor([&] { return screen->flightGroup->firstChild == nullptr; }, 30, up);
+        CargoSlot* holder = slotHolding(next);
+        if (!holder) continue;
+        waitFor([&] { return next->state == Cargo::kDocked; }, 10, up);
+        if (shown > 0) continue;
+        const std::vector<uint32_t> pixels = picture("cargo-docked");
+        shown = litAround(pixels, holder->boundsCentre, 6) > 60 ? 1 : -1;
     }
-    waitFor([&] { return false; }, 6, up);  // the last one docks
     EXPECT_GE(screen->correctPlacements, 4) << thrown << " thrown";
-    const std::vector<uint32_t> docked = picture("cargo-docked");
-    int shown = 0;
-    for (Track* t : screen->level->getTracks())
-        for (BasicLink* set = t->trainSets->firstChild; set; set = set->next)
-            for (BasicLink* piece = static_cast<TrainSet*>(set)->trains->firstChild; piece; piece = piece->next)
-                for (CargoSlot* slot : slotsOf(*static_cast<Train*>(piece)))
-                    if (slot->isDocked()) shown += litAround(docked, slot->boundsCentre, 6) > 60 ? 1 : 0;
-    EXPECT_GE(shown, 4) << "docked items show in their slots";
+    EXPECT_EQ(shown, 1) << "a docked item shows in its slot";
 }
 
 }  // namespace
