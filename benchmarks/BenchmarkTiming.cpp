@@ -1,10 +1,32 @@
 #include "BenchmarkTiming.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+bool parseOptions(int argc, char** argv, RunOptions& run,
+                  const std::function<bool(const std::string& name, const char* value)>& own) {
+    for (int i = 1; i < argc; i += 2) {
+        const std::string name = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value) return false;
+        if (name == "--seconds") {
+            run.seconds = std::atof(value);
+        } else if (name == "--rounds") {
+            run.rounds = std::max(1, std::atoi(value));
+        } else if (name == "--only") {
+            run.only = value;
+        } else if (name == "--frames") {
+            run.frames = std::max(1, std::atoi(value));
+        } else if (!own(name, value)) {
+            return false;
+        }
+    }
+    return run.only.empty() || run.only == "engine" || run.only == "sdl";
+}
 
 double measure(const std::function<void()>& drawFrame, double seconds, int frames) {
     for (int i = 0; i < 3; ++i) drawFrame();

@@ -4,9 +4,24 @@
 // alike.
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
+
+// The options every benchmark takes: --seconds per measurement, --rounds, and --only engine|sdl with
+// --frames to draw one side alone (for a profiler).
+struct RunOptions {
+    double seconds = 1.5;
+    int rounds = 3;
+    std::string only;
+    int frames = 200;
+};
+
+// Reads "--name value" pairs: the common ones into run, the others through own (false: unknown or bad).
+// False on a missing value or an --only other than engine or sdl.
+bool parseOptions(int argc, char** argv, RunOptions& run,
+                  const std::function<bool(const std::string& name, const char* value)>& own);
 
 // Frames per second of drawFrame, over at least the given time after a short warm-up; or over exactly
 // `frames` frames when frames > 0.

@@ -32,40 +32,23 @@ constexpr int kSprite = 32;
 
 struct Options {
     std::vector<int> sizes{500, 2000, 8000};
-    double seconds = 1.5;
-    int rounds = 3;
-    std::string only;
-    int frames = 200;
+    bench::RunOptions run;
 };
 
 bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return false;
-        ++i;
-        if (arg == "--sizes") {
-            o.sizes.clear();
-            for (const char* p = value; *p;) {
-                char* end = nullptr;
-                const long n = std::strtol(p, &end, 10);
-                if (end == p || n <= 0) return false;
-                o.sizes.push_back(static_cast<int>(n));
-                p = *end == ',' ? end + 1 : end;
-            }
-        } else if (arg == "--seconds") {
-            o.seconds = std::atof(value);
-        } else if (arg == "--rounds") {
-            o.rounds = std::max(1, std::atoi(value));
-        } else if (arg == "--only") {
-            o.only = value;
-        } else if (arg == "--frames") {
-            o.frames = std::max(1, std::atoi(value));
-        } else {
-            return false;
+    const bool ok = bench::parseOptions(argc, argv, o.run, [&o](const std::string& name, const char* value) {
+        if (name != "--sizes") return false;
+        o.sizes.clear();
+        for (const char* p = value; *p;) {
+            char* end = nullptr;
+            const long n = std::strtol(p, &end, 10);
+            if (end == p || n <= 0) return false;
+            o.sizes.push_back(static_cast<int>(n));
+            p = *end == ',' ? end + 1 : end;
         }
-    }
-    return !o.sizes.empty() && (o.only.empty() || o.only == "engine" || o.only == "sdl");
+        return true;
+    });
+    return ok && !o.sizes.empty();
 }
 
 // A soft round sprite: colour words 0xAARRGGBB, alpha falling off towards the rim.
@@ -182,21 +165,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int n : options.sizes) ours.build(n);
-        if (!options.only.empty()) {
+        if (!options.run.only.empty()) {
             for (int n : options.sizes) {
                 const std::vector<SDL_Point> at = places(n);
-                const double fps = options.only == "engine"
-                                       ? bench::measure([&] { ours.drawFrame(n); }, 0, options.frames)
-                                       : bench::measure([&] { theirs.drawFrame(at); }, 0, options.frames);
-                std::printf("%s N=%d: %.1f fps\n", options.only.c_str(), n, fps);
+                const double fps = options.run.only == "engine"
+                                       ? bench::measure([&] { ours.drawFrame(n); }, 0, options.run.frames)
+                                       : bench::measure([&] { theirs.drawFrame(at); }, 0, options.run.frames);
+                std::printf("%s N=%d: %.1f fps\n", options.run.only.c_str(), n, fps);
             }
         } else {
             std::printf("%8s %12s %12s %8s   (frames per second, median of %d alternating rounds)\n", "N", "engine",
-                        "SDL_Renderer", "ratio", options.rounds);
+                        "SDL_Renderer", "ratio", options.run.rounds);
             for (int n : options.sizes) {
                 const std::vector<SDL_Point> at = places(n);
                 const bench::Comparison c = bench::compare([&] { ours.drawFrame(n); }, [&] { theirs.drawFrame(at); },
-                                                           options.rounds, options.seconds);
+                                                           options.run.rounds, options.run.seconds);
                 std::printf("%8d %12.1f %12.1f %7.2fx\n", n, c.engineFps, c.otherFps, c.ratio);
                 std::fflush(stdout);
             }

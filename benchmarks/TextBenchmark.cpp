@@ -40,33 +40,15 @@ constexpr uint16_t kFirstPageOnlyCode = 33;
 
 struct Options {
     std::string data;
-    double seconds = 1.5;
-    int rounds = 3;
-    std::string only;
-    int frames = 200;
+    bench::RunOptions run;
 };
 
 bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return false;
-        ++i;
-        if (arg == "--data") {
-            o.data = value;
-        } else if (arg == "--seconds") {
-            o.seconds = std::atof(value);
-        } else if (arg == "--rounds") {
-            o.rounds = std::max(1, std::atoi(value));
-        } else if (arg == "--only") {
-            o.only = value;
-        } else if (arg == "--frames") {
-            o.frames = std::max(1, std::atoi(value));
-        } else {
-            return false;
-        }
-    }
-    return o.only.empty() || o.only == "engine" || o.only == "sdl";
+    return bench::parseOptions(argc, argv, o.run, [&o](const std::string& name, const char* value) {
+        if (name != "--data") return false;
+        o.data = value;
+        return true;
+    });
 }
 
 // A font of the archive, built as the game's loader builds it.
@@ -290,15 +272,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%zu lines, %zu glyphs, five fonts\n", lines.size(), theirs.glyphCount());
-        if (!options.only.empty()) {
-            const double fps = options.only == "engine" ? bench::measure([&] { ours.drawFrame(); }, 0, options.frames)
-                                                        : bench::measure([&] { theirs.drawFrame(); }, 0, options.frames);
-            std::printf("%s: %.1f fps\n", options.only.c_str(), fps);
+        if (!options.run.only.empty()) {
+            const double fps = options.run.only == "engine" ? bench::measure([&] { ours.drawFrame(); }, 0, options.run.frames)
+                                                        : bench::measure([&] { theirs.drawFrame(); }, 0, options.run.frames);
+            std::printf("%s: %.1f fps\n", options.run.only.c_str(), fps);
         } else {
             const bench::Comparison c =
-                bench::compare([&] { ours.drawFrame(); }, [&] { theirs.drawFrame(); }, options.rounds, options.seconds);
+                bench::compare([&] { ours.drawFrame(); }, [&] { theirs.drawFrame(); }, options.run.rounds, options.run.seconds);
             std::printf("%12s %12s %8s   (frames per second, median of %d alternating rounds)\n", "engine",
-                        "SDL_Renderer", "ratio", options.rounds);
+                        "SDL_Renderer", "ratio", options.run.rounds);
             std::printf("%12.1f %12.1f %7.2fx\n", c.engineFps, c.otherFps, c.ratio);
         }
     }
