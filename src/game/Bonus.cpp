@@ -11,6 +11,7 @@
 #include "game/FlareEmitter.h"
 #include "game/GameController.h"
 #include "game/GameSound.h"
+#include "game/Launcher.h"
 #include "language/Language.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr uint32_t kPulseWhite = 0xFFFFFFFFu;
 constexpr uint32_t kPulseGrey = 0xFFA0A0A0u;
 constexpr float kPulseRate = 16.0f;
 constexpr uint32_t kBurstColour = 0xFFFFECBFu;
+constexpr int32_t kShotsPerBonus = 4;
 
 }  // namespace
 
@@ -58,6 +60,18 @@ bool Bonus::activate() {
 Launcher* Bonus::launcher() {
     GameController* screen = getLevelScreen();
     return screen ? screen->launcher : nullptr;
+}
+
+void Bonus::replaceQueue(int32_t Launcher::* shots) {
+    Launcher* l = launcher();
+    if (!l) return;
+    // Emptied before the counter grows, so the next refill takes the new kind at once.
+    l->clearQueue();
+    l->*shots += kShotsPerBonus;
+}
+
+void Bonus::runFor(double GameController::* until, double seconds) {
+    if (GameController* screen = getLevelScreen()) screen->*until = levelClock() + seconds;
 }
 
 void Bonus::playSound(const char16_t* name) {

@@ -2,20 +2,11 @@
 
 #include "game/Launcher.h"
 
-namespace {
-
-constexpr int32_t kShots = 4;
-
-}  // namespace
-
 FireballBonus::FireballBonus() : Bonus(15, 4, TextId::BONUSFIREBALL, true) {}
 
 bool FireballBonus::activate() {
     Bonus::activate();
-    if (Launcher* l = launcher()) {
-        l->clearQueue();
-        l->fireballShots += kShots;
-    }
+    replaceQueue(&Launcher::fireballShots);
     playSound(u"fireballSound");
     return true;
 }

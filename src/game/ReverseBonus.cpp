@@ -12,7 +12,7 @@ ReverseBonus::ReverseBonus() : Bonus(12, 1, TextId::BONUSREVERSE, false) {}
 
 bool ReverseBonus::activate() {
     Bonus::activate();
-    if (GameController* screen = getLevelScreen()) screen->reverseUntil = levelClock() + kSeconds;
+    runFor(&GameController::reverseUntil, kSeconds);
     playSound(u"steam");
     return true;
 }

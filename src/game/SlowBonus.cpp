@@ -12,7 +12,7 @@ SlowBonus::SlowBonus() : Bonus(18, 7, TextId::BONUSSLOW, true) {}
 
 bool SlowBonus::activate() {
     Bonus::activate();
-    if (GameController* screen = getLevelScreen()) screen->slowUntil = levelClock() + kSeconds;
+    runFor(&GameController::slowUntil, kSeconds);
     playSound(u"trainSlow");
     return true;
 }

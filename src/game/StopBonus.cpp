@@ -12,7 +12,7 @@ StopBonus::StopBonus() : Bonus(11, 0, TextId::BONUSSTOP, true) {}
 
 bool StopBonus::activate() {
     Bonus::activate();
-    if (GameController* screen = getLevelScreen()) screen->stopUntil = levelClock() + kSeconds;
+    runFor(&GameController::stopUntil, kSeconds);
     playSound(u"railSqueak");
     return true;
 }

@@ -2,20 +2,11 @@
 
 #include "game/Launcher.h"
 
-namespace {
-
-constexpr int32_t kShots = 4;
-
-}  // namespace
-
 WildcardBonus::WildcardBonus() : Bonus(10, 2, TextId::BONUSWILDCARD, true) {}
 
 bool WildcardBonus::activate() {
     Bonus::activate();
-    if (Launcher* l = launcher()) {
-        l->clearQueue();
-        l->wildcardShots += kShots;
-    }
+    replaceQueue(&Launcher::wildcardShots);
     playSound(u"stardust");
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "CargoFixture.h"
 #include "engine/foundation/FileManager.h"
+#include "engine/foundation/Random.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
 #include "frontend/LoaderSteps.h"
@@ -33,6 +34,7 @@ protected:
         game().gameConfiguration.bInGameMusic = 0;
         game().gameConfiguration.bColorizeMouse = 1;
         GameSound::listener = [](const std::u16string& name, int32_t s) { cargotest::heard.emplace_back(name, s); };
+        sharedRandom.setSeed(38);  // the same wagons and items whichever tests ran before
         screen = makeLevel(1, true);
     }
     void TearDown() override {
@@ -210,7 +212,11 @@ TEST_F(CargoDisplayTest, AScriptedPlayerThrowsMissesClawsBackAndMatches) {
             break;
         Cargo* next = launcher->getLoadedItem();
         CargoSlot* target = next->type == Cargo::kFireball ? nullptr : emptySlot(next->type, true);
-        if (!target) break;
+        if (!target) {
+            // Nothing on the screen wants it yet: more wagons come in.
+            waitFor([&] { return false; }, 10, up);
+            continue;
+        }
         standBelow(leadFor(target));
         frameWith(kLeft, leadFor(target));
         ++thrown;
