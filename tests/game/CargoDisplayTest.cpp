@@ -191,6 +191,9 @@ TEST_F(CargoDisplayTest, AScriptedPlayerThrowsMissesClawsBackAndMatches) {
     ASSERT_TRUE(waitFor([&] { return item->state == Cargo::kDocked; }, 40, up));
     EXPECT_EQ(screen->incorrectPlacements, 1);
     ASSERT_NE(item->pSlot, nullptr);
+    waitFor([&] { return false; }, 2, up);
+    const std::vector<uint32_t> missed = picture("cargo-miss");
+    EXPECT_GT(litAround(missed, item->pSlot->boundsCentre, 12), 200) << "the wrong item under its mark";
 
     // The claw pulls it back out and brings it home as the loaded item.
     frameWith(kRight, item->position);
