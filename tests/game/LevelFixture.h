@@ -114,7 +114,7 @@ protected:
                 {u"heart", {grey, grey}},
                 {u"smoke", {grey}},
                 {u"launcher", {grey}},
-                {u"speechArrow", {grey, grey}}};
+                {u"speechArrow", {0xFFFFFFFFu, 0xFFFFFFFFu}}};
     }
 };
 
