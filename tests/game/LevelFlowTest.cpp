@@ -101,7 +101,7 @@ TEST_F(LevelFlowTest, AWinReportsOnceShowsTheResultsThenFadesAndCloses) {
     startLevel(0);
     runUntil(GameController::STATE_PLAYING);
     playedSounds().clear();
-    // Every train sent and none left on the tracks (the one running in would reach the tunnel unserved).
+    // Every train sent and none left on the tracks.
     controller->trainsSent = controller->trainsTotal;
     for (Track* track : controller->level->getTracks()) track->trainSets->destroyChildren();
     runUntil(GameController::STATE_WON);
