@@ -45,7 +45,6 @@ Cargo::Cargo() {
     angle = static_cast<float>(sharedRandom.next()) / 65536.0f * 2 * std::numbers::pi_v<float>;
     shownRoll = angle;
     rotation.z = angle;
-    // The body only carries the flight; the item itself takes its place from it.
     updateVisuals();
 }
 
