@@ -27,7 +27,9 @@ private:
 
 // The names the front end asks for.
 inline constexpr char16_t kScreenLoader[] = u"Loader";
-inline constexpr char16_t kScreenMainMenu[] = u"ContextMainMenu";
-inline constexpr char16_t kScreenIntro[] = u"ContextIntro";
-inline constexpr char16_t kScreenSplash[] = u"ContextSplash";
 inline constexpr char16_t kScreenErrorReport[] = u"ContextErrorReport";
+// The main menu's and the high-score screen's destinations; a button whose screen is missing is disabled.
+inline constexpr char16_t kScreenOptions[] = u"ContextOptions";
+inline constexpr char16_t kScreenCredits[] = u"ContextCredits";
+inline constexpr char16_t kScreenHighScoreOptions[] = u"ContextHighScoreOptions";
+inline constexpr char16_t kScreenWorldMap[] = u"WorldManager";
