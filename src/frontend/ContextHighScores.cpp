@@ -12,7 +12,6 @@
 #include "frontend/MenuButtonClose.h"
 #include "frontend/ScreenRegistry.h"
 #include "frontend/TextLabel.h"
-#include "language/Language.h"
 
 namespace {
 
@@ -29,10 +28,6 @@ constexpr UColor kRowColour{0xFFFFFFFFu};
 constexpr UColor kPulseLow{0xFF806000u};
 constexpr UColor kPulseHigh{0xFFFFC000u};
 
-std::u16string text(TextId id) {
-    return qel && qel->pLanguage ? qel->pLanguage->getText(id) : std::u16string();
-}
-
 }  // namespace
 
 ContextHighScores::ContextHighScores() {
@@ -41,14 +36,14 @@ ContextHighScores::ContextHighScores() {
     preHook = global ? global->pIntroBackdrop.get() : nullptr;
     const auto right = float(layoutHalfWidth);
     const auto top = float(layoutHalfHeight);
-    auto* title = new TextLabel(0, top, 0, text(TextId::HIGHSCORES), global ? global->pFontLarge : nullptr,
+    auto* title = new TextLabel(0, top, 0, Global::getText(TextId::HIGHSCORES), global ? global->pFontLarge : nullptr,
                                 0xFFFFFFFFu);
     title->textFlags |= kVerticalCentre;
     appendChild(title);
-    highScoreOptionsButton = new MenuButton(right - 128, -top, 0, text(TextId::HIGHSCOREOPTIONSDOTS), u"");
+    highScoreOptionsButton = new MenuButton(right - 128, -top, 0, Global::getText(TextId::HIGHSCOREOPTIONSDOTS), u"");
     // The high-score options are offered once this build has them.
     highScoreOptionsButton->bDisabled = !ScreenRegistry::has(kScreenHighScoreOptions);
-    auto* ok = new MenuButtonClose(80 - right, -top, 0, text(TextId::OK), u"");
+    auto* ok = new MenuButtonClose(80 - right, -top, 0, Global::getText(TextId::OK), u"");
     ok->setWidth(160);
     addItem(ok);
     addItem(highScoreOptionsButton);
@@ -71,15 +66,22 @@ void ContextHighScores::drawRow(int32_t index) {
     FontQuad* font = global ? global->pFontMediumOutline : nullptr;
     if (!font) return;
     const HIGHSCOREENTRY& entry = global->gameConfiguration.highScores[index];
-    UColor colour = kRowColour;
-    if (index == global->lastHighScoreRank)
-        colour.lerp(kPulseLow, kPulseHigh, float(0.5 + 0.5 * std::sin(16.0 * time)));
+    const UColor colour = rowColour(index, global->lastHighScoreRank, time);
     const float y = kFirstRowY - kRowStep * float(index);
-    std::u16string name = utf8CStrToWString(std::string(entry.name.getUtf8()).c_str());
-    if (name.empty()) name = u"...";
-    font->print(kNameX, y, 0, colour.value, kLeft | FontQuad::kFallbackFont, name);
+    font->print(kNameX, y, 0, colour.value, kLeft | FontQuad::kFallbackFont, nameText(entry));
     font->print(kLevelX, y, 0, colour.value, kRightEdge, levelText(entry.level));
     font->print(kScoreX, y, 0, colour.value, kRightEdge, Global::int2text(entry.score));
+}
+
+std::u16string ContextHighScores::nameText(const HIGHSCOREENTRY& entry) {
+    const std::u16string name = utf8CStrToWString(std::string(entry.name.getUtf8()).c_str());
+    return name.empty() ? u"..." : name;
+}
+
+UColor ContextHighScores::rowColour(int32_t index, int32_t lastRank, double clock) {
+    if (index != lastRank) return kRowColour;
+    UColor colour;
+    return colour.lerp(kPulseLow, kPulseHigh, float(0.5 + 0.5 * std::sin(16.0 * clock)));
 }
 
 bool ContextHighScores::levelWorldStage(int32_t level, int32_t& world, int32_t& stage) {
@@ -101,5 +103,5 @@ std::u16string ContextHighScores::levelText(int32_t level) {
     int32_t world = 0, stage = 0;
     // An index outside the table (never one the world map or the default table writes) shows no level.
     if (!levelWorldStage(level, world, stage)) return u"";
-    return format(text(TextId::LEVELX), world, stage);
+    return format(Global::getText(TextId::LEVELX), world, stage);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frontend/ContextMenu.h"
+#include "frontend/HIGHSCOREENTRY.h"
 
 class MenuButton;
 
@@ -24,6 +25,10 @@ public:
     static bool levelWorldStage(int32_t level, int32_t& world, int32_t& stage);
     // The level column's text: the language's level pattern with world and stage; empty outside the table.
     static std::u16string levelText(int32_t level);
+    // The name column's text: the stored name, or "..." when it is empty.
+    static std::u16string nameText(const HIGHSCOREENTRY& entry);
+    // A row's colour at the screen's clock: white, or pulsing from orange to gold for the entry added last.
+    static UColor rowColour(int32_t index, int32_t lastRank, double clock);
 
     static constexpr int32_t kLevelCount = 90;
 

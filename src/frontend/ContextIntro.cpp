@@ -9,7 +9,6 @@
 #include "frontend/IntroBackdrop.h"
 #include "frontend/ScreenFader.h"
 #include "frontend/TextLabel.h"
-#include "language/Language.h"
 
 namespace {
 
@@ -35,10 +34,6 @@ constexpr Event kEvents[] = {
 // The logo's height over the centre: 100 units below the top edge.
 float logoHeight() {
     return currentVirtualSize().height / 2 - 100;
-}
-
-std::u16string text(TextId id) {
-    return qel && qel->pLanguage ? qel->pLanguage->getText(id) : std::u16string();
 }
 
 }  // namespace
@@ -105,7 +100,7 @@ void ContextIntro::fire(const Event& event) {
     switch (event.kind) {
         case TEXT_LARGE:
         case TEXT_MEDIUM:
-            addText(event.y, event.lifetime, text(event.text), event.kind == TEXT_LARGE);
+            addText(event.y, event.lifetime, Global::getText(event.text), event.kind == TEXT_LARGE);
             break;
         case PAN_CAMERA:
             if (backdrop()) backdrop()->moveCamera(event.y, event.lifetime);
@@ -136,7 +131,7 @@ void ContextIntro::showLogo() {
     appendChild(logo);
     const VirtualSize size = currentVirtualSize();
     Global* global = getGlobal();
-    auto* copyright = new TextLabel(10 - size.width / 2, 10 - size.height / 2, 0, text(TextId::COPYRIGHT),
+    auto* copyright = new TextLabel(10 - size.width / 2, 10 - size.height / 2, 0, Global::getText(TextId::COPYRIGHT),
                                     global ? global->pFontSmall : nullptr, 0xFF000000u);
     copyright->delay = 1;
     copyright->fadeIn = 0.25;

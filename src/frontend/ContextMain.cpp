@@ -10,13 +10,8 @@
 #include "frontend/MenuButtonClose.h"
 #include "frontend/MenuButtonUrl.h"
 #include "frontend/ScreenRegistry.h"
-#include "language/Language.h"
 
 namespace {
-
-std::u16string text(TextId id) {
-    return qel && qel->pLanguage ? qel->pLanguage->getText(id) : std::u16string();
-}
 
 // Reads and clears a button's click.
 bool takeClick(MenuButton* button) {
@@ -40,24 +35,24 @@ ContextMain::ContextMain() {
 
 void ContextMain::addButtons() {
     const float s = float(itemSpacing);
-    startButton = new MenuButton(0, -1 * s, 0, text(TextId::STARTGAME), u"");
+    startButton = new MenuButton(0, -1 * s, 0, Global::getText(TextId::STARTGAME), u"");
     addItem(startButton);
-    highScoresButton = new MenuButton(0, -2 * s, 0, text(TextId::HIGHSCORES), u"");
+    highScoresButton = new MenuButton(0, -2 * s, 0, Global::getText(TextId::HIGHSCORES), u"");
     addItem(highScoresButton);
-    optionsButton = new MenuButton(0, -3 * s, 0, text(TextId::OPTIONSDOTS), u"");
+    optionsButton = new MenuButton(0, -3 * s, 0, Global::getText(TextId::OPTIONSDOTS), u"");
     addItem(optionsButton);
-    creditsButton = new MenuButton(0, -4 * s, 0, text(TextId::CREDITS), u"");
+    creditsButton = new MenuButton(0, -4 * s, 0, Global::getText(TextId::CREDITS), u"");
     addItem(creditsButton);
     // Screens this build does not have yet are offered as disabled buttons.
     optionsButton->bDisabled = !ScreenRegistry::has(kScreenOptions);
     creditsButton->bDisabled = !ScreenRegistry::has(kScreenCredits);
 
     auto* website = new MenuButtonUrl(float(layoutHalfWidth - 80), float(-layoutHalfHeight), 0,
-                                      text(TextId::WEBSITE), text(TextId::WEBSITEHINT));
+                                      Global::getText(TextId::WEBSITE), Global::getText(TextId::WEBSITEHINT));
     website->url = websiteLink();
     website->setWidth(160);
     addItem(website);
-    auto* quit = new MenuButtonClose(float(80 - layoutHalfWidth), float(-layoutHalfHeight), 0, text(TextId::QUIT), u"");
+    auto* quit = new MenuButtonClose(float(80 - layoutHalfWidth), float(-layoutHalfHeight), 0, Global::getText(TextId::QUIT), u"");
     quit->setWidth(160);
     addItem(quit);
 }

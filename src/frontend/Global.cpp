@@ -197,6 +197,10 @@ std::u16string Global::int2text(int32_t value) {
     return text;
 }
 
+std::u16string Global::getText(TextId id) {
+    return qel && qel->pLanguage ? qel->pLanguage->getText(id) : std::u16string();
+}
+
 UColor Global::randomColor() {
     uint32_t mix = sharedRandom.next() % 6 + 1;
     // One draw per channel that is not full, in the order red, green, blue.

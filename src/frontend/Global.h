@@ -15,6 +15,7 @@
 #include "frontend/ContextManager.h"
 #include "frontend/GameConfiguration.h"
 #include "frontend/ProfileManager.h"
+#include "language/TextId.h"
 
 class Context;
 class FontQuad;
@@ -62,6 +63,8 @@ public:
     // it; z passes through. A non-finite angle gives the origin itself.
     static Vector3 rayToRectEdge(float x, float y, float z, float angle, float left, float top, float right,
                                  float bottom);
+    // The current language's text of the identifier; empty while the engine has no language service.
+    static std::u16string getText(TextId id);
     // A configuration volume 0 to 24 as the audio layer's 0 to 10000.
     static int32_t volumeLevel(int32_t volume);
 

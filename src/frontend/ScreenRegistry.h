@@ -1,7 +1,7 @@
 #pragma once
-// Screens of the layers above the front end (the online services, the game) and of loading stages still to
-// come, created by name. The program fills the table at start-up; the front end asks it for such a screen
-// without including those layers.
+// Screens of the layers above the front end (the online services, the game), of loading stages and of menu
+// screens that a build may lack, created by name. The program fills the table at start-up; the front end
+// asks it for such a screen without including those layers.
 #include <map>
 #include <string>
 

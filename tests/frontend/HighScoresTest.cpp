@@ -36,6 +36,34 @@ TEST(HighScoreLevels, TheNinetyLevelsCountTheStagesOfFifteenGrowingWorlds) {
     }
 }
 
+TEST(HighScoreRows, OnlyTheEntryAddedLastPulsesBetweenOrangeAndGold) {
+    constexpr double kQuarter = 3.14159265358979 / 32;  // 16 t = pi / 2: the pulse at its top
+    struct Case {
+        int32_t index, lastRank;
+        double clock;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {0, -1, kQuarter, 0xFFFFFFFFu},      {3, 2, kQuarter, 0xFFFFFFFFu},  {9, 10, kQuarter, 0xFFFFFFFFu},
+        {2, 2, kQuarter, 0xFFFFC000u},       {2, 2, 3 * kQuarter, 0xFF806000u},
+        {2, 2, 0, UColor().lerp(0xFF806000u, 0xFFFFC000u, 0.5f).value},
+    };
+    // The sine's float rounding may leave a channel one step short of its end.
+    for (const Case& c : cases) {
+        const uint32_t colour = ContextHighScores::rowColour(c.index, c.lastRank, c.clock).value;
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_NEAR(int(colour >> shift & 0xFF), int(c.colour >> shift & 0xFF), 1)
+                << c.index << " " << c.lastRank << " " << c.clock << " " << std::hex << colour;
+    }
+}
+
+TEST(HighScoreRows, AnEmptyNameShowsThreeDotsAndAStoredNameIsReadAsUtf8) {
+    HIGHSCOREENTRY entry{};
+    EXPECT_EQ(ContextHighScores::nameText(entry), u"...");
+    entry.name.assign(u"Zoë 🚂");
+    EXPECT_EQ(ContextHighScores::nameText(entry), u"Zoë 🚂");
+}
+
 class HighScoresTest : public MenuTest {
 protected:
     void SetUp() override {
