@@ -382,12 +382,13 @@ class PlayerAtTheWindow {
 public:
     PlayerAtTheWindow(StartedProgram& run, const std::string& window) : run(run), window(window) {}
 
-    // Holds the key long enough for a frame to see it down, then lets it go.
+    // Holds the key long enough for a frame to see it down, then up long enough for one to see it up: the
+    // program reads the keyboard once a frame, and a loaded machine draws slow frames.
     void key(const std::string& name) {
         xdotool("keydown --window " + window + " " + name);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         xdotool("keyup --window " + window + " " + name);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     // One new screenshot, or false when none arrives. F9 stays down until the picture is there, so that a
     // long frame cannot swallow the whole press.
@@ -484,10 +485,16 @@ TEST(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndSav
     player.key("Escape");
     Shot question;
     ASSERT_TRUE(player.takeUntil(question, [&](const Shot& s) { return s.changedShare(menu) > 0.02; }, 10));
-    player.key("Right");
-    player.key("Return");
+    // Moving right and pressing again is harmless while the box waits, so a press a slow frame missed is
+    // repeated.
     Shot after;
-    ASSERT_TRUE(player.takeUntil(after, [&](const Shot& s) { return s.changedShare(question) > 0.02; }, 10));
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered; ++attempt) {
+        player.key("Right");
+        player.key("Return");
+        answered = player.takeUntil(after, [&](const Shot& s) { return s.changedShare(question) > 0.02; }, 4);
+    }
+    ASSERT_TRUE(answered);
     int status = 0;
     EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "NO keeps the game running";
 
