@@ -31,3 +31,4 @@ inline constexpr char16_t kScreenMainMenu[] = u"ContextMainMenu";
 inline constexpr char16_t kScreenIntro[] = u"ContextIntro";
 inline constexpr char16_t kScreenSplash[] = u"ContextSplash";
 inline constexpr char16_t kScreenErrorReport[] = u"ContextErrorReport";
+inline constexpr char16_t kScreenNetworkWizard[] = u"ContextNetworkWizard1";
