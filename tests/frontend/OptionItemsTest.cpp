@@ -19,35 +19,14 @@
 
 namespace {
 
-using frontendtest::MenuTest;
 using frontendtest::nearPoint;
 
-class OptionRowTest : public MenuTest {
+class OptionRowTest : public frontendtest::MenuScreenTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        menu = new ContextMenu();
-        menu->deleteWhenClosed = true;
-        fe.stack().push(menu);
-        pointAt(-399, 239);
-        frame();
-    }
     void TearDown() override {
         fe.language.bRTL = 0;
-        MenuTest::TearDown();
+        MenuScreenTest::TearDown();
     }
-    template <typename T>
-    T* add(T* item) {
-        menu->addItem(item);
-        return item;
-    }
-    // A press (and its release) at a world point of the menu.
-    void click(float x, float y) {
-        pointAt(x, y);
-        lift(pressAt(x, y));
-        frames(2);
-    }
-    ContextMenu* menu = nullptr;
 };
 
 TEST(OptionItem, ArrowStepsClampMinimumFirstAndSwapForRightToLeft) {
@@ -108,26 +87,26 @@ TEST_F(OptionRowTest, TheFrameRateRowStepsByFiveAndEveryPressClicks) {
     auto* row = add(new OptionItem(0, 0, 0, &fps, 25, 125, 5, u"Frame rate", u""));
     EXPECT_EQ(row->pSkin->width, 256);
     // The arrows' hit points are 24 units in from the frame's ends.
-    click(-104, 0);
+    tapAt(-104, 0);
     EXPECT_EQ(fps, 25);
     EXPECT_TRUE(row->bClicked);
     EXPECT_TRUE(clickPlayed());
     row->bClicked = false;
-    click(0, 0);
+    tapAt(0, 0);
     EXPECT_EQ(fps, 25) << "between the arrows";
     EXPECT_TRUE(row->bClicked) << "still a click";
     fps = 125;
-    click(104, 0);
+    tapAt(104, 0);
     EXPECT_EQ(fps, 125);
-    click(60, 0);
+    tapAt(60, 0);
     EXPECT_EQ(fps, 125) << "44 units from the right arrow: near it";
     fps = 100;
-    click(60, 0);
+    tapAt(60, 0);
     EXPECT_EQ(fps, 105);
-    click(-400, 0);
+    tapAt(-400, 0);
     EXPECT_EQ(fps, 105) << "a press off the row changes nothing";
     row->bDisabled = true;
-    click(104, 0);
+    tapAt(104, 0);
     EXPECT_EQ(fps, 105) << "disabled";
 }
 
@@ -136,9 +115,9 @@ TEST_F(OptionRowTest, RightToLeftTheLeftArrowStepsUp) {
     int32_t value = 10;
     auto* row = add(new OptionItem(100, 0, 0, &value, 0, 20, 1, u"Value", u""));
     EXPECT_FLOAT_EQ(row->position.x, -100) << "the row mirrors itself";
-    click(-204, 0);
+    tapAt(-204, 0);
     EXPECT_EQ(value, 11);
-    click(4, 0);
+    tapAt(4, 0);
     EXPECT_EQ(value, 10);
 }
 
@@ -166,7 +145,7 @@ TEST_F(OptionRowTest, ValueRowsShowTheirTextsAndNothingOutsideTheList) {
     EXPECT_EQ(list->getLabel(1), u"800x600");
     EXPECT_EQ(list->getLabel(2), u"");
     EXPECT_EQ(list->getLabel(-1), u"");
-    click(104, -50);
+    tapAt(104, -50);
     EXPECT_EQ(mode, 1);
     mode = 7;  // drawn as the empty text, not read past the list
     frame();
@@ -182,7 +161,7 @@ TEST_F(OptionRowTest, TheSliderAppliesAtOnceAndGrowsItsTicksFromTheReadingStart)
     fe.drawing.graphics->bHighDetail = false;
     int32_t volume = 10;
     auto* slider = add(new OptionSlider(0, 0, 0, &volume, 0, 24, u"Volume", u""));
-    click(104, 0);
+    tapAt(104, 0);
     EXPECT_EQ(volume, 11);
     EXPECT_TRUE(slider->bClicked);
     EXPECT_TRUE(fe.drawing.graphics->bHighDetail) << "the settings were applied";
@@ -242,7 +221,7 @@ TEST_F(OptionRowTest, TheCountryListStoresTheCodeAndDirectionOnAPressAndOnATyped
     auto* row = add(new OptionList(0, 0, 0, &c.countryIndex, u"Country", u""));
     EXPECT_EQ(row->pSkin->width, 512);
     c.countryIndex = 0;
-    click(232, 0);  // the right arrow of the 512-wide row
+    tapAt(232, 0);  // the right arrow of the 512-wide row
     EXPECT_EQ(c.countryIndex, 1);
     EXPECT_EQ(std::string(c.countryCode, c.countryCode + 4), std::string("AD\0\0", 4)) << "the code, then zeros";
     const CountryRecord& andorra = CountryTable::get(OptionList::countryOrder[1]);
@@ -273,7 +252,7 @@ TEST_F(OptionRowTest, TheCountryListStoresTheCodeAndDirectionOnAPressAndOnATyped
 TEST_F(OptionRowTest, AKeyButtonTypesItsCharacterIntoTheSlot) {
     char16_t slot = 0;
     auto* key = add(new KeyButton(0, 0, 0, &slot, u'q', u"Q", u""));
-    click(0, 0);
+    tapAt(0, 0);
     EXPECT_EQ(slot, u'q');
     EXPECT_TRUE(key->bClicked);
     EXPECT_TRUE(clickPlayed());

@@ -55,12 +55,6 @@ protected:
         frame();
         return screen;
     }
-    // A press and its release at a world point of an unmoved screen.
-    void click(float x, float y) {
-        pointAt(x, y);
-        lift(pressAt(x, y));
-        frames(2);
-    }
     void escape() {
         keyDown(kEscape);
         frame();
@@ -101,7 +95,7 @@ TEST_F(OptionPagesTest, TheOptionsMenuHasItsButtonsInAColumnAndTheLanguageOnlyWi
     EXPECT_EQ(menu->pHelpButton->pSkin->width, 160);
     EXPECT_TRUE(menu->pNetworkButton->bDisabled) << "no network wizard installed";
     // The BACK button in the bottom-left corner closes the menu.
-    click(-305, -200);
+    tapAt(-305, -200);
     frame();
     EXPECT_EQ(top(), nullptr);
 
@@ -134,7 +128,7 @@ TEST_F(OptionPagesTest, EachButtonPushesItsPageAndThePageClosesBackToTheMenu) {
         {-200, [](Context* c) { return dynamic_cast<ContextHelp*>(c) != nullptr; }},
     };
     for (const Case& c : cases) {
-        click(0, c.y);
+        tapAt(0, c.y);
         EXPECT_TRUE(c.is(top())) << c.y;
         EXPECT_NE(top(), menu) << c.y;
         escape();
@@ -145,11 +139,11 @@ TEST_F(OptionPagesTest, EachButtonPushesItsPageAndThePageClosesBackToTheMenu) {
 
 TEST_F(OptionPagesTest, ChangingTheLanguageAsksAtTheNextStartAndRestartsWithoutPushing) {
     auto* menu = open<ContextOptions>();
-    click(0, -150);
+    tapAt(0, -150);
     EXPECT_EQ(fe.qel().defaultLanguage, -1);
     EXPECT_TRUE(bRestartRequested);
     EXPECT_EQ(top(), menu) << "nothing pushed; the menu stays";
-    click(0, -150);
+    tapAt(0, -150);
     EXPECT_EQ(fe.qel().defaultLanguage, -1) << "twice is once";
 }
 
@@ -168,14 +162,14 @@ TEST_F(OptionPagesTest, TheSwitchPagesEditTheirConfigurationFlags) {
         EXPECT_EQ(switches[i]->caption, fe.language.getText(captions[i]));
         EXPECT_FLOAT_EQ(switches[i]->position.y, 50.0f - 50.0f * float(i));
         const uint8_t before = *fields[i];
-        click(0, switches[i]->position.y);
+        tapAt(0, switches[i]->position.y);
         EXPECT_EQ(*fields[i], before ^ 1) << i;
     }
     escape();
     c.bSwapMouse = 0;
     auto* controls = open<ContextOptionsControls>();
     ASSERT_EQ(rows<MenuItemBool>(controls).size(), 1u);
-    click(0, 0);
+    tapAt(0, 0);
     EXPECT_EQ(c.bSwapMouse, 1);
 }
 
@@ -206,7 +200,7 @@ TEST_F(OptionPagesTest, TheSoundPageAppliesWhenItClosesByBackOrEscapeAndNotWhenC
         if (byEscape)
             escape();
         else
-            click(-305, -200);
+            tapAt(-305, -200);
         frame();
         EXPECT_EQ(top(), nullptr);
         EXPECT_TRUE(fe.drawing.graphics->bHighDetail) << "applied on closing, escape " << byEscape;
@@ -227,11 +221,11 @@ TEST_F(OptionPagesTest, TheGraphicsPageEditsTheDetailAndOpensTheAdvancedPage) {
     auto* page = open<ContextOptionsGraphics>();
     ASSERT_EQ(rows<OptionValueItem>(page).size(), 1u);
     EXPECT_EQ(rows<OptionValueItem>(page)[0]->getLabel(0), fe.language.getText(TextId::ENUMDETAIL0));
-    click(-104, 0);
+    tapAt(-104, 0);
     EXPECT_EQ(c.detail, 0);
     EXPECT_FLOAT_EQ(page->pAdvancedButton->position.x, 257);
     EXPECT_FLOAT_EQ(page->pAdvancedButton->position.y, -200);
-    click(257, -200);
+    tapAt(257, -200);
     EXPECT_NE(dynamic_cast<ContextOptionsAdvanced*>(top()), nullptr);
     escape();
     EXPECT_EQ(top(), page);
@@ -243,7 +237,7 @@ TEST_F(OptionPagesTest, TheHelpPageLinksTheManualAndTheOnlineHelp) {
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0]->url, u"readme.htm");
     EXPECT_EQ(links[1]->url, u"http://127.0.0.1:23080/rimo/onlinehelp.php");
-    click(0, 50);
+    tapAt(0, 50);
     EXPECT_EQ(fe.global->pendingUrl, u"readme.htm");
     EXPECT_TRUE(fe.stack().bQuit);
 }
@@ -306,7 +300,7 @@ TEST_F(OptionPagesTest, TheAdvancedPageListsTheModesAndAppliesTheChosenOneOnClos
     EXPECT_FLOAT_EQ(page->pModeRow->position.y, 125);
     EXPECT_FLOAT_EQ(page->pFullScreenRow->position.x, -103);
     EXPECT_FLOAT_EQ(page->pLetterboxRow->position.x, 103);
-    click(104, 125);
+    tapAt(104, 125);
     EXPECT_EQ(page->selectedMode, 2);
     escape();
     EXPECT_EQ(graphics.videoModeWidth, 1024);
@@ -324,7 +318,7 @@ TEST_F(OptionPagesTest, TheAdvancedPageListsTheModesAndAppliesTheChosenOneOnClos
     graphics.videoModes.deleteChildren();
     page = open<ContextOptionsAdvanced>();
     EXPECT_TRUE(page->modeNames.empty());
-    click(104, 125);
+    tapAt(104, 125);
     EXPECT_EQ(page->selectedMode, 0);
     escape();
     EXPECT_EQ(graphics.videoModeWidth, 700) << "no modes: the mode stays";
@@ -336,15 +330,15 @@ TEST_F(OptionPagesTest, TheLetterboxSwitchWorksOnlyWhileFullScreenIsOn) {
     c.bLetterbox = 0;
     auto* page = open<ContextOptionsAdvanced>();
     EXPECT_TRUE(page->pLetterboxRow->bDisabled);
-    click(103, 25);
+    tapAt(103, 25);
     EXPECT_EQ(c.bLetterbox, 0) << "disabled";
-    click(-103, 25);
+    tapAt(-103, 25);
     EXPECT_EQ(c.bFullScreen, 1);
     EXPECT_FALSE(page->pLetterboxRow->bDisabled) << "in the same frame";
-    click(103, 25);
+    tapAt(103, 25);
     EXPECT_EQ(c.bLetterbox, 1);
     c.maximumFps = 30;
-    click(-104, 75);
+    tapAt(-104, 75);
     EXPECT_EQ(c.maximumFps, 25);
 }
 

@@ -10,15 +10,11 @@
 
 namespace {
 
-using frontendtest::MenuTest;
 
-class EntryTest : public MenuTest {
+class EntryTest : public frontendtest::MenuScreenTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        menu = new ContextMenu();
-        menu->deleteWhenClosed = true;
-        fe.stack().push(menu);
+        MenuScreenTest::SetUp();
         pointAt(0, 0);
         frame();
     }
@@ -30,7 +26,6 @@ protected:
         }
         fe.input.typedChar = 0;
     }
-    ContextMenu* menu = nullptr;
 };
 
 TEST(TextEntry, TheAllowedSetIsPrintableAsciiWithoutBacktickAndTildeThenTheSpace) {
