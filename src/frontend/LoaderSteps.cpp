@@ -116,6 +116,8 @@ constexpr const char16_t* kScenePictures[] = {
     u"gfx/scene-B4.jpg",  u"gfx/decoration-B4.tga",  u"gfx/scene-A2.jpg",  u"gfx/decoration-A2.tga",
     u"gfx/scene-B2.jpg",  u"gfx/decoration-B2.tga",  u"gfx/scene-B1.jpg",  u"gfx/decoration-B1.tga",
     u"gfx/scene-A14.jpg", u"gfx/decoration-A14.tga", u"gfx/scene-A7.jpg",  u"gfx/decoration-A7.tga",
+    u"gfx/scene-C1.jpg",  u"gfx/decoration-C1.tga",  u"gfx/scene-C2.jpg",  u"gfx/decoration-C2.tga",
+    u"gfx/scene-C3.jpg",  u"gfx/decoration-C3.tga",  u"gfx/scene-C4.jpg",  u"gfx/decoration-C4.tga",
 };
 
 // The row of a table whose step field is the step; null when none is.

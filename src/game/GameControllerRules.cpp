@@ -175,7 +175,7 @@ bool GameController::offerTip(CargoSlot* target, int32_t& budget, const std::u16
         tipArrow->setText(tipText);
         tipArrow->pointAt(target->boundsCentre.x, target->boundsCentre.y, target->boundsCentre.z);
         tipArrow->color = colour;
-        tipArrow->arrowColor = colour;
+        tipArrow->arrow.color = colour;
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "game/GameController.h"
 #include "game/Launcher.h"
 #include "game/LevelBase.h"
+#include "game/LevelScene.h"
 #include "game/WorldManager.h"
 #include "language/Language.h"
 

@@ -77,14 +77,15 @@ inline const PictureRow loaderPictures[] = {
     {"gfx/gui/game/hud-touchscreen.tga", kMain, "hud-touchscreen", 0, 1, kAny},
 };
 
-// The level scenes (an 800 x 600 JPEG each) and their decoration atlases with the frames each level places,
-// in level order.
+// The level scenes (an 800 x 600 JPEG each) and their decoration atlases with the frames each level places:
+// levels 0 to 11 in order, then the four twin-track scenes.
 struct LevelRow {
     const char* scene;
     size_t decorations;
 };
 inline const LevelRow levels[] = {{"A1", 1}, {"A8", 1}, {"A12", 1}, {"A5", 1}, {"B3", 4}, {"A13", 1},
-                                  {"B4", 4}, {"A2", 3}, {"B2", 4}, {"B1", 2}, {"A14", 3}, {"A7", 3}};
+                                  {"B4", 4}, {"A2", 3}, {"B2", 4}, {"B1", 2}, {"A14", 3}, {"A7", 3},
+                                  {"C1", 2}, {"C2", 2}, {"C3", 2}, {"C4", 2}};
 
 // The loader's pictures, then each level's scene and decoration atlas.
 inline const std::vector<PictureRow>& pictures() {

@@ -101,7 +101,9 @@ TEST_F(LevelFlowTest, AWinReportsOnceShowsTheResultsThenFadesAndCloses) {
     startLevel(0);
     runUntil(GameController::STATE_PLAYING);
     playedSounds().clear();
-    controller->trainsSent = controller->trainsTotal;  // every train sent and none left on the tracks
+    // Every train sent and none left on the tracks.
+    controller->trainsSent = controller->trainsTotal;
+    for (Track* track : controller->level->getTracks()) track->trainSets->destroyChildren();
     runUntil(GameController::STATE_WON);
     EXPECT_EQ(profile().level.rekey(), 1);
     EXPECT_EQ(map->outcome, 2);

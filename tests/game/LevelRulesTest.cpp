@@ -97,7 +97,7 @@ TEST_F(LevelRulesTest, TheFirstThirteenLevelsGetTheirColoursBonusesWagonsBudgets
         EXPECT_EQ(l->pendingTipScreen->showHelpToggle, c.level != 0);
         EXPECT_EQ(l->pendingTipScreen->picture, c.picture[0] ? fe.resources.find(true, c.picture) : nullptr);
         EXPECT_EQ(l->launcher->launchPointIndex, 0);
-        EXPECT_EQ(l->launcher->position.y, -120.0f);
+        EXPECT_EQ(l->launcher->position, l->level->launchPoints.at(0));
     }
     // Level 11's tip is the twelfth numbered tip.
     EXPECT_EQ(level(11)->pendingTipScreen->text, qel->pLanguage->getTextByString(u"TIP12", true));
