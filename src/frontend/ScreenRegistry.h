@@ -33,3 +33,4 @@ inline constexpr char16_t kScreenOptions[] = u"ContextOptions";
 inline constexpr char16_t kScreenCredits[] = u"ContextCredits";
 inline constexpr char16_t kScreenHighScoreOptions[] = u"ContextHighScoreOptions";
 inline constexpr char16_t kScreenWorldMap[] = u"WorldManager";
+inline constexpr char16_t kScreenNetworkWizard[] = u"ContextNetworkWizard1";
