@@ -3,6 +3,7 @@
 
 #include "engine/foundation/ProgramEntry.h"
 #include "engine/media/Context.h"
+#include "frontend/ContextOptions.h"
 #include "frontend/Loader.h"
 #include "frontend/ScreenRegistry.h"
 #include "game/Game.h"
@@ -14,6 +15,7 @@ namespace {
 // here, before each engine start.
 std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
+    ScreenRegistry::add(kScreenOptions, [] { return static_cast<Context*>(new ContextOptions()); });
     return std::make_unique<Game>();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/foundation/Qel.h"
 #include "frontend/ContextMenu.h"
 #include "frontend/Global.h"
+#include "frontend/IntroBackdrop.h"
 #include "frontend/MenuButtonClose.h"
 #include "frontend/TextLabel.h"
 #include "language/Language.h"
@@ -21,7 +22,11 @@ static_assert(sizeof(bool) == sizeof(uint8_t));
 
 void OptionPageLayout::setup(ContextMenu& page) {
     page.deleteWhenClosed = true;
-    page.clearColor = UColor(kPlainBackground);
+    Global* global = getGlobal();
+    if (global && global->pIntroBackdrop)
+        page.preHook = global->pIntroBackdrop.get();
+    else
+        page.clearColor = UColor(kPlainBackground);
 }
 
 TextLabel* OptionPageLayout::addTitle(ContextMenu& page, TextId title) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/GameConfiguration.h"
 #include "support/StandIn.h"
 #include "support/TestSupport.h"
 
@@ -510,6 +511,153 @@ TEST(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndSav
     EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
     for (const char* file : {"Vivadevi.pro", "Vivadevi.hst", "Vivadevi.cfg"})
         EXPECT_TRUE(testsupport::pathExists(folder + file)) << file;
+}
+
+}  // namespace
+
+namespace {
+
+// The options as a player uses them: every page opens from the options menu, a change on each is kept
+// across the restart that a change of language makes, the advanced page sizes the window, and the
+// restarted program asks for the language with its flags.
+class OptionsAtTheWindow {
+public:
+    OptionsAtTheWindow(Display* display, Window window) : display(display), window(window), id(std::to_string(window)) {}
+
+    // A press and release at a point of the 800 x 480 screen (origin in the centre, y up), wherever the
+    // picture lies in the window now.
+    void click(float x, float y) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, window, &a);
+        const float scale = std::min(float(a.width) / 800.0f, float(a.height) / 480.0f);
+        const int px = int(float(a.width) / 2 + x * scale);
+        const int py = int(float(a.height) / 2 - y * scale);
+        xdotool("mousemove --window " + id + " " + std::to_string(px) + " " + std::to_string(py));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        xdotool("mousedown --window " + id + " 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        xdotool("mouseup --window " + id + " 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    int width() {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, window, &a);
+        return a.width;
+    }
+
+private:
+    Display* display;
+    Window window;
+    std::string id;
+};
+
+// The value of key in the settings text, or "" when it is missing.
+std::string settingOf(const std::string& settings, const std::string& key) {
+    const size_t at = settings.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return settings.substr(start, settings.find("\r\n", start) - start);
+}
+
+TEST(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFlagsShow) {
+    const char* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+
+    StartedProgram run("rimo-options", "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\n"
+                                        "videoModeHeight=480\r\nbFullScreen=No\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    Window found = 0;
+    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    const std::string window = std::to_string(found);
+    xdotool("windowfocus --sync " + window);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const std::string& line : logTexts(run.logPath))
+                if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
+            return false;
+        },
+        std::chrono::seconds(90)));
+    PlayerAtTheWindow player(run, window);
+    OptionsAtTheWindow at(display, found);
+    // Past the splash and the intro to the main menu, which saves the user data when it shows.
+    player.key("Escape");
+    player.key("Escape");
+    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
+    Shot menu;
+    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+
+    at.click(0, -150);  // the main menu's options button
+    Shot options;
+    ASSERT_TRUE(player.takeUntil(options, [&](const Shot& s) { return s.changedShare(menu) > 0.02; }, 10));
+    // Each page: its button on the options menu, a change, then Escape back to the menu.
+    struct Page {
+        const char* name;
+        float buttonY;
+        std::vector<std::pair<float, float>> clicks;
+    };
+    const Page pages[] = {
+        {"gameplay", 100, {{0, 50}}},          // in-game help off
+        {"controls", 50, {{0, 0}}},            // swap mouse buttons on
+        {"graphics", 0, {{-104, 0}}},          // detail low
+        {"sound", -50, {{-40, 0}, {-39, -100}}},  // music volume one down, mute on
+        {"help", -200, {}},
+    };
+    for (const Page& page : pages) {
+        at.click(0, page.buttonY);
+        Shot shown;
+        EXPECT_TRUE(player.takeUntil(shown, [&](const Shot& s) { return s.changedShare(options) > 0.02; }, 10)) << page.name;
+        for (const auto& [x, y] : page.clicks) at.click(x, y);
+        player.key("Escape");
+        Shot back;
+        EXPECT_TRUE(player.takeUntil(back, [&](const Shot& s) { return s.changedShare(shown) > 0.02; }, 10)) << page.name;
+    }
+
+    // The advanced page: frame rate one step down, vertical sync on, and the first listed screen size
+    // chosen, which the window takes when the page closes.
+    const int widthBefore = at.width();
+    at.click(0, 0);
+    at.click(257, -200);
+    Shot advanced;
+    EXPECT_TRUE(player.takeUntil(advanced, [&](const Shot& s) { return s.changedShare(options) > 0.02; }, 10));
+    at.click(-104, 75);
+    at.click(-103, -25);
+    at.click(104, 125);
+    player.key("Escape");
+    EXPECT_TRUE(waitFor([&] { return at.width() != widthBefore; }, std::chrono::seconds(20))) << "the window keeps its size";
+    player.key("Escape");
+
+    // The language: the program restarts in place and asks with its flags.
+    at.click(0, -150);
+    ASSERT_TRUE(logShows(run, "Loader::loadStuff(): Multilanguage mode (-1)."));
+    // The flags on the language choice's dark blue.
+    auto backgroundShare = [](const Shot& s) {
+        return s.pixels.empty() ? 0.0
+                                : double(std::count(s.pixels.begin(), s.pixels.end(), 0x001030u)) / double(s.pixels.size());
+    };
+    Shot flags;
+    EXPECT_TRUE(player.takeUntil(
+        flags, [&](const Shot& s) { return backgroundShare(s) > 0.6 && backgroundShare(s) < 0.98; }, 40))
+        << "background share " << backgroundShare(flags);
+    sendDeleteWindow(display, found);
+    EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
+    XCloseDisplay(display);
+
+    // What the game's own loader reads back.
+    testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
+    GameConfiguration saved(0);
+    EXPECT_EQ(saved.bTutorial, 0);
+    EXPECT_EQ(saved.bSwapMouse, 1);
+    EXPECT_EQ(saved.detail, 0);
+    EXPECT_EQ(saved.musicVolume, 14);
+    EXPECT_EQ(saved.bMuteAudio, 1);
+    EXPECT_EQ(saved.maximumFps, 95);
+    EXPECT_EQ(saved.bVSync, 1);
+    const std::string settings = testsupport::readFileText(run.folder + "Vivadevi.cfg");
+    EXPECT_EQ(settingOf(settings, "defaultLanguage"), "-1");
+    EXPECT_NE(settingOf(settings, "videoModeWidth"), "800");
 }
 
 }  // namespace
