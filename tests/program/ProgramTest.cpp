@@ -627,7 +627,12 @@ TEST(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFlag
     at.click(104, 125);
     player.key("Escape");
     EXPECT_TRUE(waitFor([&] { return at.width() != widthBefore; }, std::chrono::seconds(20))) << "the window keeps its size";
+    // Back on the graphics page at the new size; Escape returns to the options menu.
+    Shot graphics;
+    EXPECT_TRUE(player.take(graphics));
     player.key("Escape");
+    Shot optionsAgain;
+    EXPECT_TRUE(player.takeUntil(optionsAgain, [&](const Shot& s) { return s.changedShare(graphics) > 0.02; }, 10));
 
     // The language: the program restarts in place and asks with its flags.
     at.click(0, -150);
