@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,16 +53,16 @@ std::vector<float> coverMap(const LevelDesign& design, const MemoryImageFile& at
     return cover;
 }
 
-SplinePath trackPath(const DesignTrack& track) {
+std::unique_ptr<SplinePath> trackPath(const DesignTrack& track) {
     std::vector<Vector3> points, handles;
     for (const DesignPoint& p : track.points) {
         points.push_back({p.x, p.y, p.depth});
         handles.push_back({p.hx, p.hy, 0});
     }
-    SplinePath path;
-    LevelBase::convertTrackPoints(1, 1, int32_t(points.size()), points.data(), handles.data(), path.points,
-                                  path.tangents);
-    path.build();
+    auto path = std::make_unique<SplinePath>();
+    LevelBase::convertTrackPoints(1, 1, int32_t(points.size()), points.data(), handles.data(), path->points,
+                                  path->tangents);
+    path->build();
     return path;
 }
 
@@ -97,12 +98,12 @@ TEST_P(LevelCover, DecorationsHideTheTunnelAndHiddenSectionsAndNothingElse) {
 
     for (size_t t = 0; t < design.tracks.size(); ++t) {
         const DesignTrack& track = design.tracks[t];
-        const SplinePath path = trackPath(track);
+        const std::unique_ptr<SplinePath> path = trackPath(track);
         int32_t mustCover = 0, wronglyHidden = 0, uncovered = 0, nearPad = 0;
-        for (float d = 0; d <= path.length; d += kStep) {
+        for (float d = 0; d <= path->length; d += kStep) {
             Vector3 p;
             float depth = 0;
-            path.pointAtDistance(d, p, nullptr, &depth);
+            path->pointAtDistance(d, p, nullptr, &depth);
             depth = -depth;
             const float px = 400 + p.x, py = 300 - p.y / 0.8f;
             for (const auto& [gx, gy] : design.launchPoints)

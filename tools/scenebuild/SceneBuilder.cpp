@@ -178,6 +178,7 @@ SceneBuilder::SceneBuilder(const LevelDesign& levelDesign, const SceneRecipe& sc
 SceneBuilder::~SceneBuilder() {
     if (scene) cairo_surface_destroy(scene);
     for (DecorationLayer& layer : layers) cairo_surface_destroy(layer.surface);
+    for (auto& [name, handle] : props) g_object_unref(handle);
 }
 
 bool SceneBuilder::paint(std::string& error) {
@@ -228,21 +229,27 @@ bool SceneBuilder::paint(std::string& error) {
 }
 
 bool SceneBuilder::paintProp(cairo_t* cr, const std::string& name, float x, float y, float scale, std::string& error) {
-    auto found = propTexts.find(name);
-    if (found == propTexts.end()) {
+    auto found = props.find(name);
+    if (found == props.end()) {
         std::vector<uint8_t> bytes;
         const std::string file = sources + "/props/" + name + ".svg";
         if (!datakit::readFileBytes(file, bytes)) {
             error = "cannot read '" + file + "'";
             return false;
         }
-        found = propTexts.emplace(name, std::string(bytes.begin(), bytes.end())).first;
+        GError* gerror = nullptr;
+        RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &gerror);
+        if (!handle) {
+            error = file + ": " + (gerror ? gerror->message : "unreadable");
+            if (gerror) g_error_free(gerror);
+            return false;
+        }
+        found = props.emplace(name, handle).first;
     }
-    GError* gerror = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(found->second.data()),
-                                                   found->second.size(), &gerror);
+    RsvgHandle* handle = static_cast<RsvgHandle*>(found->second);
     double w = 0, h = 0;
-    bool ok = handle && rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
+    GError* gerror = nullptr;
+    bool ok = rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h);
     if (ok) {
         // The prop stands with the middle of its bottom edge on the point.
         const RsvgRectangle at{x - w * scale / 2, y - h * scale, w * scale, h * scale};
@@ -250,7 +257,6 @@ bool SceneBuilder::paintProp(cairo_t* cr, const std::string& name, float x, floa
     }
     if (!ok) error = name + ".svg: " + (gerror ? gerror->message : "no size");
     if (gerror) g_error_free(gerror);
-    if (handle) g_object_unref(handle);
     return ok;
 }
 
@@ -286,7 +292,14 @@ bool SceneBuilder::scatterProps(cairo_t* cr, std::string& error) {
         const bool crowded = std::any_of(chosen.begin(), chosen.end(), [&](const Placed& p) {
             return std::hypot(p.x - x, p.y - y) < (radius + 16) * 0.9f;
         });
-        if (nearPad || crowded) continue;
+        // Nothing grows where a bridge or a hump stands over a hidden section.
+        const bool underCover = std::any_of(tracks.tracks.begin(), tracks.tracks.end(), [&](const SceneTrack& t) {
+            return std::any_of(t.design->hiddenSections.begin(), t.design->hiddenSections.end(), [&](const auto& h) {
+                const TrackPoint m = t.at((h.first + h.second) / 2);
+                return std::hypot(m.x - cx, m.y - cy) < radius + 60;
+            });
+        });
+        if (nearPad || crowded || underCover) continue;
         chosen.push_back({name, x, y, scale});
         ++counts[name];
     }

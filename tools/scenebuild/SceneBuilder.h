@@ -60,7 +60,7 @@ private:
     SceneTracks tracks;
     cairo_surface_t* scene = nullptr;
     std::vector<DecorationLayer> layers;
-    std::map<std::string, std::string> propTexts;
+    std::map<std::string, void*> props;  // the props' documents (librsvg handles) by name
     uint32_t seed = 1;
     std::vector<std::pair<float, float>> placed;  // props' centres and radii, to keep them apart
     std::vector<float> placedRadii;

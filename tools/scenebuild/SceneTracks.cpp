@@ -80,8 +80,9 @@ SceneTracks::SceneTracks(const LevelDesign& design) {
 float SceneTracks::distanceToTracks(float x, float y, float beyond) const {
     float best = std::numeric_limits<float>::max();
     for (const SceneTrack& track : tracks) {
-        const std::vector<TrackPoint> line = track.piece(0, track.design->tunnelLambda + beyond);
-        for (size_t i = 1; i < line.size(); ++i) best = std::min(best, segmentDistance(x, y, line[i - 1], line[i]));
+        const float end = track.design->tunnelLambda + beyond;
+        for (size_t i = 1; i < track.samples.size() && track.samples[i - 1].distance < end; ++i)
+            best = std::min(best, segmentDistance(x, y, track.samples[i - 1], track.samples[i]));
     }
     return best;
 }

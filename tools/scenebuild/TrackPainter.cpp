@@ -41,6 +41,7 @@ void strokeLine(cairo_t* cr, const std::vector<TrackPoint>& line, double width, 
 
 void paintSleepers(cairo_t* cr, const std::vector<TrackPoint>& line) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_new_path(cr);
     for (size_t i = 1; i < line.size(); ++i) {
         const TrackPoint& a = line[i - 1];
         const TrackPoint& b = line[i];
@@ -52,17 +53,17 @@ void paintSleepers(cairo_t* cr, const std::vector<TrackPoint>& line) {
             const float len = std::hypot(b.x - a.x, b.y - a.y);
             if (len <= 0) continue;
             const float nx = -(b.y - a.y) / len * kSleeperLength / 2, ny = (b.x - a.x) / len * kSleeperLength / 2;
-            cairo_new_path(cr);
             cairo_move_to(cr, x - nx, y - ny);
             cairo_line_to(cr, x + nx, y + ny);
-            cairo_set_line_width(cr, 5.5);
-            rgb(cr, 0x3e2a18);
-            cairo_stroke_preserve(cr);
-            cairo_set_line_width(cr, 3.5);
-            rgb(cr, 0x8a6040);
-            cairo_stroke(cr);
         }
     }
+    // All sleepers in one path: a dark edge, then the wood.
+    cairo_set_line_width(cr, 5.5);
+    rgb(cr, 0x3e2a18);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 3.5);
+    rgb(cr, 0x8a6040);
+    cairo_stroke(cr);
 }
 
 }  // namespace
@@ -88,31 +89,26 @@ std::vector<TrackPoint> TrackPainter::offsetLine(const std::vector<TrackPoint>& 
 void TrackPainter::paintBank(cairo_t* cr, const std::vector<TrackPoint>& line) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    // The shadow falls down and to the right, further the higher the track.
-    for (size_t i = 1; i < line.size(); ++i) {
-        const float h0 = bankHeight(line[i - 1].depth), h1 = bankHeight(line[i].depth);
-        if (h0 <= 0.5f && h1 <= 0.5f) continue;
+    // The shadow falls down and to the right, further the higher the track; the embankment is built in
+    // layers from the ground up, darker at the foot. Each layer is one path of all the raised segments.
+    auto layer = [&](float along, float down, double width) {
         cairo_new_path(cr);
-        cairo_move_to(cr, line[i - 1].x + h0 * 0.7f, line[i - 1].y + h0 * 1.3f);
-        cairo_line_to(cr, line[i].x + h1 * 0.7f, line[i].y + h1 * 1.3f);
-        cairo_set_line_width(cr, kBallastWidth + 8);
-        rgb(cr, 0x1a2a10, 0.07);
-        cairo_stroke(cr);
-    }
-    // The embankment: layers from the ground up, darker at the foot.
-    for (int layer = 12; layer >= 0; --layer) {
-        const float t = float(layer) / 12;
         for (size_t i = 1; i < line.size(); ++i) {
             const float h0 = bankHeight(line[i - 1].depth), h1 = bankHeight(line[i].depth);
             if (h0 <= 0.5f && h1 <= 0.5f) continue;
-            cairo_new_path(cr);
-            cairo_move_to(cr, line[i - 1].x, line[i - 1].y + h0 * t);
-            cairo_line_to(cr, line[i].x, line[i].y + h1 * t);
-            cairo_set_line_width(cr, kBallastWidth + 10 + 6 * t);
-            const double shade = 1 - 0.35 * t;
-            cairo_set_source_rgb(cr, 0.55 * shade, 0.50 * shade, 0.36 * shade);
-            cairo_stroke(cr);
+            cairo_move_to(cr, line[i - 1].x + h0 * along, line[i - 1].y + h0 * down);
+            cairo_line_to(cr, line[i].x + h1 * along, line[i].y + h1 * down);
         }
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    rgb(cr, 0x1a2a10, 0.3);
+    layer(0.7f, 1.3f, kBallastWidth + 8);
+    for (int step = 12; step >= 0; --step) {
+        const float t = float(step) / 12;
+        const double shade = 1 - 0.35 * t;
+        cairo_set_source_rgb(cr, 0.55 * shade, 0.50 * shade, 0.36 * shade);
+        layer(0, t, kBallastWidth + 10 + 6 * t);
     }
 }
 
