@@ -18,7 +18,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kGridToUnits = 3.125f;
 constexpr float kLeadIn = 250.0f;
 constexpr float kLeadOut = 350.0f;
 constexpr float kGroundSquash = 0.8f;

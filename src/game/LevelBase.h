@@ -16,6 +16,9 @@ class Track;
 
 class LevelBase : public QelBase {
 public:
+    // Virtual units per design grid unit.
+    static constexpr float kGridToUnits = 3.125f;
+
     // Negative signs mirror the design horizontally or vertically. Creates the background, track and
     // marker layers (children, in that order) and the decoration layer (owned, not a child).
     LevelBase(int32_t mirrorX, int32_t mirrorY);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float kGridToUnits = 3.125f;
-
 // The picture, or null while the data set has none of that name: the level is still playable without it.
 std::unique_ptr<Texture> loadPicture(const char16_t* name) {
     const std::u16string file = name;

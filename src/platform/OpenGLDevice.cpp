@@ -1,9 +1,11 @@
-// The graphics device over OpenGL: a fixed-function context on the program's window that renders into an
-// offscreen framebuffer of exactly the back buffer's size and copies it to the window at present, so the
-// back buffer keeps the size the engine chose whatever size the window system gives the window.
+// The graphics device over OpenGL: a fixed-function context on the program's window. While the window has
+// exactly the back buffer's size the device draws straight into it; when the window system gives the window
+// another size it renders into an offscreen framebuffer of the back buffer's size and copies that to the
+// window at present, so the back buffer keeps the size the engine chose.
 // The device remembers what it last sent to the driver and sends only changes, and it gathers consecutive
 // draws under the same state into one vertex stream drawn with one call when something would change what
-// they draw (a state, a texture's contents, the frame's end or a read of the back buffer).
+// they draw (a state, a texture's contents, the frame's end or a read of the back buffer). A clear waits
+// until something is drawn: a later clear that covers it before then makes it unnecessary.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
@@ -188,7 +190,10 @@ private:
     void sendSamplerState(GLuint texture);
     void sendProjection();
     void bindForUpload(GLuint texture);
+    void chooseTarget();
     void flush();
+    void flushBatch();
+    void applyClear();
     void drawUnbatched(const GpuVertex* vertices, GpuPrimitive type, int32_t count);
 
     SDL_Window* window;
@@ -196,6 +201,7 @@ private:
     GlExtensions gl;
     GLuint framebuffer = 0;
     GLuint colorTexture = 0;
+    bool direct = false;  // drawing into the window's own back buffer rather than the framebuffer
     int32_t backWidth = 0;
     int32_t backHeight = 0;
     std::array<GLint, 4> viewport{};  // in OpenGL's bottom-left coordinates
@@ -218,6 +224,11 @@ private:
     bool viewSent = false;
     bool projectionSent = false;
     std::unordered_map<GLuint, SamplerState> sentSamplers;
+
+    // A clear not yet sent: its rectangle in OpenGL's coordinates and its colour.
+    bool clearPending = false;
+    std::array<GLint, 4> clearRect{};
+    uint32_t clearColor = 0;
 
     // Vertex buffers live in memory: every draw copies its vertices into the batch.
     std::unordered_map<GpuVertexBuffer, std::vector<GpuVertex>> buffers;
@@ -332,8 +343,10 @@ bool OpenGLDevice::create(const GpuPresentParams& params) {
     // What was gathered belongs to the old back buffer, and after a mode change nothing sent earlier is
     // trusted: the whole state goes to the driver again before the next draw.
     batch.clear();
+    clearPending = false;
     forgetSentState();
     if (!makeBackBuffer(params.backBufferWidth, params.backBufferHeight)) return false;
+    chooseTarget();
     SDL_GL_SetSwapInterval(params.swapInterval);  // not every driver lets the program choose
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -376,21 +389,31 @@ bool OpenGLDevice::present() {
     flush();
     if (!framebuffer || simulatedState != GpuDeviceState::Ok) return false;
     drainErrors();
+    if (!direct) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // A window the window system sized differently gets the picture stretched, as the display would.
+        gl.blitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    SDL_GL_SwapWindow(window);
+    const bool ok = glGetError() == GL_NO_ERROR;
+    chooseTarget();
+    return ok;
+}
+
+// Each frame goes straight to the window when the window has the back buffer's size; the choice is made
+// between frames, so a window the window system resizes switches at the next frame.
+void OpenGLDevice::chooseTarget() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // A window the window system sized differently gets the picture stretched, as the display would.
-    bool sameSize = width == backWidth && height == backHeight;
-    gl.blitFramebuffer(0, 0, backWidth, backHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                       sameSize ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(window);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return glGetError() == GL_NO_ERROR;
+    direct = width == backWidth && height == backHeight;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : framebuffer);
 }
 
 void OpenGLDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-    flush();
+    flushBatch();
     // The engine counts rows from the top; OpenGL from the bottom.
     viewport = {x, backHeight - y - height, width, height};
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -399,10 +422,24 @@ void OpenGLDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t heig
 }
 
 void OpenGLDevice::clear(uint32_t color) {
-    flush();
-    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    flushBatch();
+    // Nothing was drawn since the waiting clear: when this one covers it, the first need not be sent.
+    auto covers = [](const std::array<GLint, 4>& outer, const std::array<GLint, 4>& inner) {
+        return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[0] + outer[2] >= inner[0] + inner[2] &&
+               outer[1] + outer[3] >= inner[1] + inner[3];
+    };
+    if (clearPending && !covers(viewport, clearRect)) applyClear();
+    clearPending = true;
+    clearRect = viewport;
+    clearColor = color;
+}
+
+void OpenGLDevice::applyClear() {
+    if (!clearPending) return;
+    clearPending = false;
+    glScissor(clearRect[0], clearRect[1], clearRect[2], clearRect[3]);
     glEnable(GL_SCISSOR_TEST);
-    auto channel = [color](int shift) { return static_cast<float>((color >> shift) & 0xFFu) / 255.0f; };
+    auto channel = [this](int shift) { return static_cast<float>((clearColor >> shift) & 0xFFu) / 255.0f; };
     glClearColor(channel(16), channel(8), channel(0), channel(24));
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -522,7 +559,10 @@ bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
     size_t rowBytes = static_cast<size_t>(backWidth) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * backHeight);
     drainErrors();
-    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    // Drawing into the window, the frame is the window's back buffer. After a present its contents are
+    // what the driver leaves there, as with any swap chain (the software drivers keep the frame shown).
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, direct ? 0 : framebuffer);
+    if (direct) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, backWidth, backHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
     if (glGetError() != GL_NO_ERROR) return false;
@@ -535,7 +575,7 @@ bool OpenGLDevice::readBackBuffer(std::vector<uint8_t>& pixels) {
 // Binds a texture for creating or filling it; what is gathered is drawn first, with the texture it was
 // gathered under.
 void OpenGLDevice::bindForUpload(GLuint texture) {
-    flush();
+    flushBatch();
     if (texture == sentTexture) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     sentTexture = texture;
@@ -566,7 +606,7 @@ void OpenGLDevice::updateTexture(GpuTexture texture, int32_t x, int32_t y, int32
 }
 
 void OpenGLDevice::destroyTexture(GpuTexture texture) {
-    flush();
+    flushBatch();
     if (texture == boundTexture) boundTexture = 0;
     // Deleting the bound texture leaves none bound; a later texture may get the same name.
     if (texture == sentTexture) sentTexture = 0;
@@ -595,7 +635,7 @@ void OpenGLDevice::drawPrimitive(GpuVertexBuffer buffer, GpuPrimitive type, int3
     if (static_cast<size_t>(first) + static_cast<size_t>(count) > found->second.size()) return;
     const GpuVertex* vertices = found->second.data() + first;
     if (!stateIsSent() || batch.kind() != VertexBatch::kindOf(type)) {
-        flush();
+        flushBatch();
         sendState();
     }
     if (!worldIsAffine) {
@@ -616,8 +656,16 @@ void OpenGLDevice::drawUnbatched(const GpuVertex* vertices, GpuPrimitive type, i
     glLoadMatrixf(view.data());
 }
 
+// Everything waiting reaches the framebuffer: the clear, then the gathered draws.
 void OpenGLDevice::flush() {
+    flushBatch();
+    applyClear();
+}
+
+// The gathered draws, after the clear they were drawn over; a clear with nothing drawn over it yet waits.
+void OpenGLDevice::flushBatch() {
     if (batch.empty()) return;
+    applyClear();
     const std::vector<GpuVertex>& vertices = batch.vertices();
     pointArraysAt(vertices.data());
     glDrawArrays(modeOf(batch.kind()), 0, static_cast<GLsizei>(vertices.size()));

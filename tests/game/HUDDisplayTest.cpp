@@ -2,45 +2,10 @@
 // name, MENU and the progress bar with its percentage, once the score has counted up. With RIMO_TEST_PICTURES
 // set to a folder the frame is also written there as a PPM picture for a person to look at.
 #include "LevelFixture.h"
-#include "platform/Window.h"
 
 namespace {
 
-using leveltest::LevelTest;
-
-class HUDDisplayTest : public LevelTest {
-protected:
-    void SetUp() override {
-        std::string missing;
-        auto device = drawingtest::openWindowDevice("HUD display test", window, missing);
-        if (!device) RIMO_STAND_IN_MISSING() << missing;
-        start(std::move(device));
-        fe.qel().bWindowActive = false;  // no pointer sprite in the picture
-        started = true;
-    }
-    void TearDown() override {
-        if (started) stop();
-        window.reset();
-    }
-    // One frame of the stack, read back.
-    std::vector<uint32_t> picture(const std::string& name) {
-        frame();
-        fe.drawing.graphics->clearLetterbox();
-        fe.stack().draw();
-        return drawingtest::readBackPicture(*fe.drawing.graphics, name);
-    }
-    // How many pixels of the colour lie in the box (screen units, origin in the centre, y up).
-    static int count(const std::vector<uint32_t>& pixels, uint32_t colour, int left, int bottom, int right, int top) {
-        int n = 0;
-        for (int y = bottom; y < top; ++y)
-            for (int x = left; x < right; ++x)
-                if (pixels[size_t(239 - y) * 800 + size_t(400 + x)] == (colour & 0xFFFFFFu)) ++n;
-        return n;
-    }
-
-    std::unique_ptr<platform::Window> window;
-    bool started = false;
-};
+using HUDDisplayTest = leveltest::LevelWindowTest;
 
 TEST_F(HUDDisplayTest, TheLevelHUDShowsScoreLivesStarsNameMenuAndProgress) {
     profile().score.set(12345);

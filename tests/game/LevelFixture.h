@@ -4,6 +4,7 @@
 // step of 0.05 s on every screen clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameSound.h"
+#include "platform/Window.h"
 #include "support/TestSupport.h"
 
 namespace leveltest {
@@ -116,6 +118,41 @@ protected:
                 {u"launcher", {grey}},
                 {u"speechArrow", {0xFFFFFFFFu, 0xFFFFFFFFu}}};
     }
+};
+
+// The same on a real window (skipped without one), with the pointer sprite off.
+class LevelWindowTest : public LevelTest {
+protected:
+    void SetUp() override {
+        std::string missing;
+        auto device = drawingtest::openWindowDevice("level display test", window, missing);
+        if (!device) RIMO_STAND_IN_MISSING() << missing;
+        start(std::move(device));
+        fe.qel().bWindowActive = false;  // no pointer sprite in the picture
+        started = true;
+    }
+    void TearDown() override {
+        if (started) stop();
+        window.reset();
+    }
+    // One frame of the stack, read back (and kept under the name when RIMO_TEST_PICTURES names a folder).
+    std::vector<uint32_t> picture(const std::string& name) {
+        frame();
+        fe.drawing.graphics->clearLetterbox();
+        fe.stack().draw();
+        return drawingtest::readBackPicture(*fe.drawing.graphics, name);
+    }
+    // How many pixels of the colour lie in the box (screen units, origin in the centre, y up; clipped).
+    static int count(const std::vector<uint32_t>& pixels, uint32_t colour, int left, int bottom, int right, int top) {
+        int n = 0;
+        for (int y = std::max(bottom, -239); y < std::min(top, 240); ++y)
+            for (int x = std::max(left, -400); x < std::min(right, 400); ++x)
+                n += pixels[size_t(239 - y) * 800 + size_t(400 + x)] == (colour & 0xFFFFFFu);
+        return n;
+    }
+
+    std::unique_ptr<platform::Window> window;
+    bool started = false;
 };
 
 }  // namespace leveltest

@@ -4,48 +4,14 @@
 #include "LevelFixture.h"
 #include "game/LevelBase.h"
 #include "game/SpeechArrow.h"
-#include "platform/Window.h"
 
 namespace {
-
-using leveltest::LevelTest;
 
 // The balloon's white frames in its colour, and its text at half that colour.
 constexpr uint32_t kBalloon = 0xFFECBFu;
 constexpr uint32_t kText = 0x7F765Fu;
 
-class TipArrowDisplayTest : public LevelTest {
-protected:
-    void SetUp() override {
-        std::string missing;
-        auto device = drawingtest::openWindowDevice("tip arrow display test", window, missing);
-        if (!device) RIMO_STAND_IN_MISSING() << missing;
-        start(std::move(device));
-        fe.qel().bWindowActive = false;
-        started = true;
-    }
-    void TearDown() override {
-        if (started) stop();
-        window.reset();
-    }
-    std::vector<uint32_t> picture(const std::string& name) {
-        frame();
-        fe.drawing.graphics->clearLetterbox();
-        fe.stack().draw();
-        return drawingtest::readBackPicture(*fe.drawing.graphics, name);
-    }
-    // Pixels of the colour in the box (screen units, origin in the centre, y up).
-    static int count(const std::vector<uint32_t>& pixels, uint32_t colour, int left, int bottom, int right, int top) {
-        int n = 0;
-        for (int y = std::max(bottom, -239); y < std::min(top, 240); ++y)
-            for (int x = std::max(left, -400); x < std::min(right, 400); ++x)
-                n += (pixels[size_t(239 - y) * 800 + size_t(400 + x)] & 0xFFFFFFu) == colour;
-        return n;
-    }
-
-    std::unique_ptr<platform::Window> window;
-    bool started = false;
-};
+using TipArrowDisplayTest = leveltest::LevelWindowTest;
 
 TEST_F(TipArrowDisplayTest, TheBalloonPointsAtItsTargetFromAboveOrBelow) {
     game().gameConfiguration.bTutorial = 0;  // the level's own tutorial leaves the arrow alone

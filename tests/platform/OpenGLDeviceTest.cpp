@@ -83,6 +83,31 @@ TEST_F(OpenGLDeviceTest, BackBufferHasTheRequestedSizeAndClearsItsViewport) {
     EXPECT_TRUE(device->present());
 }
 
+// The same frames whether the device draws into the window itself (a back buffer of the window's size) or
+// into its own framebuffer (any other size): a clear that a later one covers may be skipped, one it does not
+// cover still shows at the edges.
+TEST_F(OpenGLDeviceTest, ClearsAndReadsAreTheSameInTheWindowAndOffscreen) {
+    for (int32_t size : {64, 40}) {
+        SCOPED_TRACE(size == 64 ? "the window's own size" : "another size");
+        ASSERT_TRUE(createBackBuffer(size, size));
+        std::vector<uint8_t> pixels;
+        device->setViewport(0, 0, size, size);
+        device->clear(0xFFFF0000u);
+        device->clear(0xFF00FF00u);
+        ASSERT_TRUE(device->readBackBuffer(pixels));
+        EXPECT_EQ(pixel(pixels, size, 1, 1), 0xFF00FF00u) << "the covering clear wins";
+        device->clear(0xFF000000u);
+        device->setViewport(0, 10, size, size - 20);
+        device->clear(0xFF336699u);
+        ASSERT_TRUE(device->readBackBuffer(pixels));
+        EXPECT_EQ(pixel(pixels, size, 3, 9), 0xFF000000u) << "the bar the inner clear leaves";
+        EXPECT_EQ(pixel(pixels, size, 3, 10), 0xFF336699u);
+        EXPECT_EQ(pixel(pixels, size, 3, size - 11), 0xFF336699u);
+        EXPECT_EQ(pixel(pixels, size, 3, size - 10), 0xFF000000u);
+        EXPECT_TRUE(device->present());
+    }
+}
+
 TEST_F(OpenGLDeviceTest, LossIsReportedUntilReset) {
     ASSERT_TRUE(createBackBuffer(64, 48));
     EXPECT_EQ(device->state(), GpuDeviceState::Ok);
