@@ -16,6 +16,7 @@
 #include "engine/media/TextureFixture.h"
 #include "game/LevelBase.h"
 #include "game/LevelDesign.h"
+#include "game/LevelViewFixture.h"
 #include "game/SplinePath.h"
 #include "support/TestSupport.h"
 
@@ -53,19 +54,6 @@ std::vector<float> coverMap(const LevelDesign& design, const MemoryImageFile& at
     return cover;
 }
 
-std::unique_ptr<SplinePath> trackPath(const DesignTrack& track) {
-    std::vector<Vector3> points, handles;
-    for (const DesignPoint& p : track.points) {
-        points.push_back({p.x, p.y, p.depth});
-        handles.push_back({p.hx, p.hy, 0});
-    }
-    auto path = std::make_unique<SplinePath>();
-    LevelBase::convertTrackPoints(1, 1, int32_t(points.size()), points.data(), handles.data(), path->points,
-                                  path->tangents);
-    path->build();
-    return path;
-}
-
 // How far a distance lies inside the track's hidden sections (negative outside them).
 float insideHidden(const DesignTrack& track, float distance) {
     float best = -1e9f;
@@ -96,9 +84,10 @@ TEST_P(LevelCover, DecorationsHideTheTunnelAndHiddenSectionsAndNothingElse) {
     ASSERT_TRUE(atlas.pixels);
     const std::vector<float> cover = coverMap(design, atlas, record);
 
+    const auto paths = levelview::designPaths(design);
     for (size_t t = 0; t < design.tracks.size(); ++t) {
         const DesignTrack& track = design.tracks[t];
-        const std::unique_ptr<SplinePath> path = trackPath(track);
+        const SplinePath* path = paths[t].get();
         int32_t mustCover = 0, wronglyHidden = 0, uncovered = 0, nearPad = 0;
         for (float d = 0; d <= path->length; d += kStep) {
             Vector3 p;
@@ -107,7 +96,7 @@ TEST_P(LevelCover, DecorationsHideTheTunnelAndHiddenSectionsAndNothingElse) {
             depth = -depth;
             const float px = 400 + p.x, py = 300 - p.y / 0.8f;
             for (const auto& [gx, gy] : design.launchPoints)
-                nearPad += std::hypot(px - (400 + gx * 3.125f), py - (300 - gy * 3.125f)) < kPadClearance;
+                nearPad += std::hypot(px - (400 + gx * LevelBase::kGridToUnits), py - (300 - gy * LevelBase::kGridToUnits)) < kPadClearance;
             const int32_t ix = int32_t(std::lround(px)), iy = int32_t(std::lround(py));
             if (ix < 0 || iy < 0 || ix >= kWidth || iy >= kHeight) continue;
             const bool covered = cover[size_t(iy) * kWidth + size_t(ix)] > depth;

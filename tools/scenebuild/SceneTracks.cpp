@@ -12,8 +12,6 @@ namespace scenebuild {
 
 namespace {
 
-constexpr float kGridToUnits = 3.125f;
-
 float segmentDistance(float px, float py, const TrackPoint& a, const TrackPoint& b) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float len2 = dx * dx + dy * dy;
@@ -55,7 +53,7 @@ bool SceneTrack::hidden(float distance) const {
 
 SceneTracks::SceneTracks(const LevelDesign& design) {
     for (const auto& [gx, gy] : design.launchPoints)
-        launchPads.push_back({400 + gx * kGridToUnits, 300 - gy * kGridToUnits});
+        launchPads.push_back({400 + gx * LevelBase::kGridToUnits, 300 - gy * LevelBase::kGridToUnits});
     for (const DesignTrack& track : design.tracks) {
         std::vector<Vector3> points, handles;
         for (const DesignPoint& p : track.points) {
