@@ -42,6 +42,8 @@ constexpr float kMoundLength = 200;   // and the hill a little further
 constexpr float kMoundWidth = 76;
 constexpr float kClearWidth = 36;     // around a stretch a frame must leave in sight
 constexpr float kPadClearing = 30;    // the launch pad's level spot
+constexpr float kRoadReach = 170;     // a lane's length each side of its bridge
+constexpr float kLongHidden = 70;     // a hidden stretch this long runs through a hump, a shorter one under a bridge
 constexpr uint32_t kStone = 0xb8ae98, kStoneDark = 0x4e473a;
 
 void colour(cairo_t* cr, uint32_t rgb, double alpha = 1) {
@@ -217,6 +219,7 @@ bool SceneBuilder::paint(std::string& error) {
         cairo_fill(cr);
         cairo_pattern_destroy(spot);
     }
+    paintRoads(cr);
     const bool ok = scatterProps(cr, error);
     if (ok) paintTracks(cr);
     cairo_destroy(cr);
@@ -299,7 +302,12 @@ bool SceneBuilder::scatterProps(cairo_t* cr, std::string& error) {
                 return std::hypot(m.x - cx, m.y - cy) < radius + 60;
             });
         });
-        if (nearPad || crowded || underCover) continue;
+        const bool onRoad = std::any_of(roads.begin(), roads.end(), [&](const Overpass& r) {
+            const float along = (cx - r.x) * r.ax + (cy - r.y) * r.ay;
+            const float across = std::fabs((cx - r.x) * -r.ay + (cy - r.y) * r.ax);
+            return std::fabs(along) < kRoadReach && across < r.span / 2 + radius;
+        });
+        if (nearPad || crowded || underCover || onRoad) continue;
         chosen.push_back({name, x, y, scale});
         ++counts[name];
     }
@@ -437,34 +445,70 @@ void SceneBuilder::paintMound(cairo_t* cr, const SceneTrack& track, float from, 
     cairo_paint(cr);
 }
 
-void SceneBuilder::paintHidden(cairo_t* cr, const SceneTrack& track, int section, float depth) {
+SceneBuilder::Overpass SceneBuilder::overpass(const SceneTrack& track, int section, float depth) const {
+    // Along the track that crosses the hidden stretch there, else straight across it.
     const auto [start, end] = track.design->hiddenSections[size_t(section)];
-    // A long stretch runs through a hump of ground with a tunnel mouth at each end; a track that crosses it
-    // rides over the hump (repainted on the frame, as it lies above the frame's depth).
-    if (end - start >= 70) {
-        paintMound(cr, track, start, end, true, true, false);
-        return;
-    }
-    // A short one passes under a stone bridge: along the track that crosses it there, else across it.
     const std::vector<TrackPoint> under = track.piece(start, end);
-    TrackPoint centre = track.at((start + end) / 2);
-    float ax = 0, ay = 0;
-    headingAt(track, (start + end) / 2, ay, ax);
-    ay = -ay;
-    float span = end - start + 2;
+    const TrackPoint middle = track.at((start + end) / 2);
+    Overpass out{middle.x, middle.y, 0, 0, end - start + 2, false};
+    headingAt(track, (start + end) / 2, out.ay, out.ax);
+    out.ay = -out.ay;
     for (const SceneTrack& other : tracks.tracks) {
         for (const TrackPoint& p : other.samples) {
             if (p.distance > other.design->tunnelLambda || p.depth < std::fabs(depth) ||
-                std::hypot(p.x - centre.x, p.y - centre.y) > 14)
+                std::hypot(p.x - middle.x, p.y - middle.y) > 14)
                 continue;
             float dx = 0, dy = 0;
             headingAt(other, p.distance, dx, dy);
             float reach = 0;
             for (const TrackPoint& u : under) reach = std::max(reach, std::fabs((u.x - p.x) * -dy + (u.y - p.y) * dx));
-            centre = p, ax = dx, ay = dy, span = std::clamp(2 * reach + 4, 36.0f, 70.0f);
-            break;
+            return {p.x, p.y, dx, dy, std::clamp(2 * reach + 4, 36.0f, 70.0f), true};
         }
     }
+    return out;
+}
+
+void SceneBuilder::paintRoads(cairo_t* cr) {
+    // The lane that a bridge with no track on it carries, fading out into the fields on both sides.
+    for (size_t f = 0; f < recipe.frames.size(); ++f) {
+        const FrameRecipe& frame = recipe.frames[f];
+        if (frame.kind != FrameRecipe::kHidden || size_t(frame.track) >= tracks.tracks.size()) continue;
+        const SceneTrack& track = tracks.tracks[size_t(frame.track)];
+        if (size_t(frame.section) >= track.design->hiddenSections.size()) continue;
+        const auto [start, end] = track.design->hiddenSections[size_t(frame.section)];
+        const Overpass bridge = overpass(track, frame.section, design.decorationDepths[f]);
+        if (end - start >= kLongHidden || bridge.crossing) continue;
+        roads.push_back(bridge);
+        const float reach = kRoadReach;
+        cairo_pattern_t* fade = cairo_pattern_create_linear(bridge.x - bridge.ax * reach, bridge.y - bridge.ay * reach,
+                                                            bridge.x + bridge.ax * reach, bridge.y + bridge.ay * reach);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0.80, 0.72, 0.52, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 0.3, 0.80, 0.72, 0.52, 1);
+        cairo_pattern_add_color_stop_rgba(fade, 0.7, 0.80, 0.72, 0.52, 1);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0.80, 0.72, 0.52, 0);
+        cairo_new_path(cr);
+        cairo_move_to(cr, bridge.x - bridge.ax * reach, bridge.y - bridge.ay * reach);
+        cairo_line_to(cr, bridge.x + bridge.ax * reach, bridge.y + bridge.ay * reach);
+        cairo_set_line_width(cr, bridge.span - 10);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_source(cr, fade);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(fade);
+    }
+}
+
+void SceneBuilder::paintHidden(cairo_t* cr, const SceneTrack& track, int section, float depth) {
+    const auto [start, end] = track.design->hiddenSections[size_t(section)];
+    // A long stretch runs through a hump of ground with a tunnel mouth at each end; a track that crosses it
+    // rides over the hump (repainted on the frame, as it lies above the frame's depth).
+    if (end - start >= kLongHidden) {
+        paintMound(cr, track, start, end, true, true, false);
+        return;
+    }
+    // A short one passes under a stone bridge.
+    const Overpass bridge = overpass(track, section, depth);
+    const TrackPoint centre{0, bridge.x, bridge.y, 0};
+    const float ax = bridge.ax, ay = bridge.ay, span = bridge.span;
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
     cairo_rotate(cr, std::atan2(ay, ax));

@@ -48,6 +48,14 @@ private:
     bool paintFrame(const FrameRecipe& recipe, DecorationLayer& layer, std::string& error);
     void paintMound(cairo_t* cr, const SceneTrack& track, float from, float to, bool mouthAtStart, bool mouthAtEnd,
                     bool roundEnd);
+    // Where the bridge over a short hidden section stands: its middle, the unit direction it spans, its
+    // width, and whether a track crosses over on it.
+    struct Overpass {
+        float x, y, ax, ay, span;
+        bool crossing;
+    };
+    Overpass overpass(const SceneTrack& track, int section, float depth) const;
+    void paintRoads(cairo_t* cr);
     void paintHidden(cairo_t* cr, const SceneTrack& track, int section, float depth);
     bool paintDressing(cairo_t* cr, float depth, std::string& error);
     void clearVisibleTrack(cairo_t* cr, float depth);
@@ -62,8 +70,7 @@ private:
     std::vector<DecorationLayer> layers;
     std::map<std::string, void*> props;  // the props' documents (librsvg handles) by name
     uint32_t seed = 1;
-    std::vector<std::pair<float, float>> placed;  // props' centres and radii, to keep them apart
-    std::vector<float> placedRadii;
+    std::vector<Overpass> roads;  // the bridges that carry a lane
 };
 
 }  // namespace scenebuild
