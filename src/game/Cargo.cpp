@@ -1,30 +1,201 @@
 #include "game/Cargo.h"
 
-#include "engine/foundation/ErrorManager.h"
-#include "game/CargoSlot.h"
+#include <algorithm>
+#include <numbers>
 
-Cargo::Cargo(int32_t itemType) : bBonus(isBonusType(itemType)), type(itemType) {}
+#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/Random.h"
+#include "engine/media/Camera.h"
+#include "engine/media/Context.h"
+#include "engine/media/Skin.h"
+#include "game/Car.h"
+#include "game/CargoSlot.h"
+#include "game/CargoTypeStats.h"
+#include "game/ColourBombBonus.h"
+#include "game/ColourCargo.h"
+#include "game/ExtraLifeBonus.h"
+#include "game/FireballBonus.h"
+#include "game/FireballCargo.h"
+#include "game/Game.h"
+#include "game/GameController.h"
+#include "game/Launcher.h"
+#include "game/ReverseBonus.h"
+#include "game/SlowBonus.h"
+#include "game/SpeedShotBonus.h"
+#include "game/StopBonus.h"
+#include "game/WildcardBonus.h"
+#include "game/WildcardCargo.h"
+
+namespace {
+
+// The collision radius of every item at scale 1.
+constexpr float kCollisionRadius = 16.0f;
+// Docking progress per second: the move takes a quarter of a second.
+constexpr float kDockRate = 4.0f;
+
+float launcherAim() {
+    GameController* screen = Cargo::getLevelScreen();
+    return screen && screen->launcher ? screen->launcher->aimAngle : 0.0f;
+}
+
+}  // namespace
+
+Cargo::Cargo() {
+    collisionSensitivity = 0.75f;
+    angle = static_cast<float>(sharedRandom.next()) / 65536.0f * 2 * std::numbers::pi_v<float>;
+    shownRoll = angle;
+    rotation.z = angle;
+    updateVisuals();
+}
 
 bool Cargo::isBonusType(int32_t type) {
     return (type >= 10 && type <= 13) || (type >= 15 && type <= 18);
 }
 
+GameController* Cargo::getLevelScreen() {
+    Game* game = getGame();
+    return game ? game->gameController : nullptr;
+}
+
 Cargo* Cargo::createByType(int32_t type) {
-    if (type < 0 || type == 8 || type >= kNoType) QEL_FATAL("Cargo::createByType", u"Unknown type.");
-    struct Item : Cargo {
-        explicit Item(int32_t itemType) : Cargo(itemType) {}
-    };
-    return new Item(type);
+    Cargo* item = nullptr;
+    if (type >= 0 && type < kColourKinds) item = new ColourCargo(type);
+    switch (type) {
+        case kWildcard: item = new WildcardCargo(); break;
+        case 10: item = new WildcardBonus(); break;
+        case 11: item = new StopBonus(); break;
+        case 12: item = new ReverseBonus(); break;
+        case 13: item = new ColourBombBonus(); break;
+        case kFireball: item = new FireballCargo(); break;
+        case 15: item = new FireballBonus(); break;
+        case 16: item = new SpeedShotBonus(); break;
+        case 17: item = new ExtraLifeBonus(); break;
+        case 18: item = new SlowBonus(); break;
+        default: break;
+    }
+    if (!item) QEL_FATAL("Cargo::createByType", u"Unknown type.");
+    item->initCollision();
+    return item;
+}
+
+void Cargo::initCollision() {
+    const float corner = pSkin ? vec3Length(pSkin->getCorner()) : 0.0f;
+    if (corner > 0) collisionSensitivity = kCollisionRadius / corner;
 }
 
 void Cargo::attachToSlot(CargoSlot* slot) {
     pSlot = slot;
     slot->updateVisuals();
     position = slot->boundsCentre;
+    shownRoll = slot->pCar ? slot->pCar->rotation.z : 0.0f;
     updateVisuals();
     gotoState(kDocked, 0);
 }
 
 void Cargo::detachFromSlot() {
     pSlot = nullptr;
+    gotoState(kCarried, 0);
+}
+
+void Cargo::applyRoll(float offset) {
+    if (bRollFixed) return;
+    shownRoll = angle + offset;
+    rotation.z = shownRoll;
+    updateVisuals();
+}
+
+float Cargo::holderRoll() const {
+    if (state == kQueued || state == kGrabbed) return launcherAim();
+    if (state == kDocked && pSlot && pSlot->pCar) return pSlot->pCar->rotation.z;
+    return 0.0f;
+}
+
+void Cargo::onStateChange() {
+    switch (state) {
+        case kQueued:
+        case kGrabbed: angle = shownRoll - holderRoll(); break;
+        case kFlying:
+            angle = shownRoll;
+            visible = true;  // thrown from the launcher, in view
+            break;
+        case kDocking:
+            dockStart = position;
+            dockProgress = 0;
+            break;
+        case kDocked: angle = shownRoll - holderRoll(); break;
+        default: break;
+    }
+}
+
+void Cargo::tick(double time, double dt) {
+    Renderable::tick(time, dt);
+    const float step = static_cast<float>(dt);
+    switch (state) {
+        case kQueued:
+        case kGrabbed:
+            if (bSpinAlways) angle += spinSpeed * step;
+            applyRoll(holderRoll());
+            break;
+        case kFlying: flyStep(dt); break;
+        case kDocking: dockStep(dt); break;
+        case kDocked: dockedStep(dt); break;
+        default: break;
+    }
+    checkAutoRemove();
+}
+
+void Cargo::flyStep(double dt) {
+    body.tick(0, dt);
+    angle += spinSpeed * static_cast<float>(dt);
+    applyRoll(0);
+    if (!visible) {
+        // It has left the screen: the streak ends, no miss is counted.
+        if (GameController* screen = getLevelScreen()) screen->placementStreak = 0;
+        dead = true;
+        return;
+    }
+    position = body.position;
+    updateVisuals();
+    // The culling pass of the frame, run here too so that play without drawing removes items as well.
+    visible = isInView();
+}
+
+void Cargo::dockStep(double dt) {
+    angle += spinSpeed * static_cast<float>(dt);
+    applyRoll(0);
+    dockProgress = std::min(dockProgress + kDockRate * static_cast<float>(dt), 1.0f);
+    const Vector3 target = pSlot ? pSlot->boundsCentre : position;
+    position = dockStart + (target - dockStart) * dockProgress;
+    updateVisuals();
+    if (dockProgress >= 1) gotoState(kDocked, 0);
+}
+
+void Cargo::dockedStep(double dt) {
+    if (bSpinAlways) angle += spinSpeed * static_cast<float>(dt);
+    if (pSlot) position = pSlot->boundsCentre;
+    updateVisuals();
+    applyRoll(holderRoll());
+    if (lifeLeft > 0) {
+        lifeLeft -= dt;
+        if (lifeLeft <= 0) dead = true;
+    }
+}
+
+void Cargo::checkAutoRemove() {
+    PlayLevel* level = PlayLevel::getCurrent();
+    if (!level || bBonus || type >= kColourKinds) return;
+    const CargoTypeStats& stats = level->getCargoStats();
+    if (stats.openSlots.empty()) return;
+    if (pSlot && pSlot->isMatched()) return;
+    // No open slot wants this colour any more.
+    if (stats.openCount[static_cast<size_t>(type)] == 0) dead = true;
+}
+
+bool Cargo::isInView() {
+    Context* screen = nullptr;
+    for (QelBase* o = parentObject(); o && !screen; o = o->parentObject()) screen = dynamic_cast<Context*>(o);
+    if (!screen || !screen->camera) return true;
+    const ViewRect view = screen->camera->getViewRect(boundsCentre.z);
+    const float r = boundsRadius, cx = boundsCentre.x, cy = boundsCentre.y;
+    return !(view.left > cx + r || cx - r > view.right || cy - r > view.top || view.bottom > cy + r);
 }

@@ -1,14 +1,17 @@
 #pragma once
-// An item that can sit in a wagon slot or fly: the colour items, the wildcard, the fireball and the bonuses,
-// made from their type number. This is the part the wagons and their slots rely on (type, bonus flag, the
-// slot it sits in, its docking state); flight, spin, drawing and the bonus effects belong to the items.
+// Everything the player throws and everything that can sit in a wagon slot: the colour items, the wildcard,
+// the fireball and the bonuses, made from their type number. An item is always in one place, whose owner
+// ticks it: the launcher's queue (states 1 and 2), the level screen's flight group (3), a slot (4 docking,
+// 5 docked) or the claw (0).
 #include <array>
 #include <cstdint>
 
 #include "engine/media/Renderable.h"
 #include "game/CargoStatsItem.h"
+#include "game/PhysicsBody.h"
 
 class CargoSlot;
+class GameController;
 
 class Cargo : public Renderable, public CargoStatsItem {
 public:
@@ -16,6 +19,11 @@ public:
     static constexpr int32_t kWildcard = 9;
     static constexpr int32_t kFireball = 14;
     static constexpr int32_t kNoType = 19;
+    // States.
+    static constexpr int32_t kCarried = 0;
+    static constexpr int32_t kQueued = 1;
+    static constexpr int32_t kGrabbed = 2;
+    static constexpr int32_t kFlying = 3;
     static constexpr int32_t kDocking = 4;
     static constexpr int32_t kDocked = 5;
     // The colour of each colour kind, ARGB.
@@ -24,8 +32,8 @@ public:
 
     ~Cargo() override = default;
 
-    // A new item of the type (owned by the caller); 8, a negative type or one above 18 is fatal
-    // ("Unknown type.").
+    // A new item of the type (owned by the caller) with its collision set up; 8, a negative type or one
+    // above 18 is fatal ("Unknown type.").
     static Cargo* createByType(int32_t type);
     // Whether the type is one of the bonuses (10 to 13, 15 to 18).
     static bool isBonusType(int32_t type);
@@ -33,13 +41,25 @@ public:
     static bool typeMatches(int32_t type, int32_t kind) {
         return (type < kColourKinds && type == kind) || type == kWildcard;
     }
+    // The level screen in play; null while there is none.
+    static GameController* getLevelScreen();
 
-    // Docks the item in the slot at once: the slot's world centre, state 5.
+    // Moves with its holder by state: turns in the queue, flies, docks, follows its slot; then auto-removal.
+    void tick(double time, double dt) override;
+    // Keeps the shown roll continuous when the holder changes.
+    void onStateChange() override;
+
+    // Collision radius 16 units at scale 1, whatever the sprite's size.
+    virtual void initCollision();
+    // Docks the item in the slot at once: the slot's world centre, its car's roll, state 5.
     virtual void attachToSlot(CargoSlot* slot);
-    // Leaves the slot (the claw takes it); the item keeps its place.
+    // Leaves the slot (the claw takes it): no slot, state 0; the item keeps its place.
     virtual void detachFromSlot();
-    // Collects the item when a matching item replaces it in its slot; true when it did something.
+    // The item's effect when collected; true when it is used up and the caller must delete it.
     virtual bool activate() { return false; }
+
+    // Unless the roll is fixed: the shown roll is the own angle plus the holder's roll.
+    void applyRoll(float offset);
     // Whether the item belongs in a slot wanting the colour kind.
     bool matches(int32_t kind) const { return typeMatches(type, kind); }
 
@@ -47,9 +67,28 @@ public:
     bool isBonusItem() const override { return bBonus; }
 
     bool bBonus = false;
-    CargoSlot* pSlot = nullptr;  // not owned: the slot owns the item
+    const char16_t* pLaunchSound = nullptr;  // the sound of its throw; null: the launcher's bow
+    PhysicsBody body;                        // the flight
+    CargoSlot* pSlot = nullptr;              // not owned: the slot owns the item
     int32_t type = kNoType;
+    float spinSpeed = 0;  // radians per second
+    float angle = 0;      // own turn, radians
+    double lifeLeft = 0;  // seconds a docked item still lives; 0 without limit
+    bool bSpinAlways = false;
+    float shownRoll = 0;
+    bool bRollFixed = false;
+    float dockProgress = 0;
+    Vector3 dockStart;
 
 protected:
-    explicit Cargo(int32_t itemType);
+    Cargo();
+
+private:
+    void flyStep(double dt);
+    void dockStep(double dt);
+    void dockedStep(double dt);
+    void checkAutoRemove();
+    // Whether the item lies in the view of the screen that holds it; true when it is in none.
+    bool isInView();
+    float holderRoll() const;
 };

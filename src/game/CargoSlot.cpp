@@ -1,5 +1,6 @@
 #include "game/CargoSlot.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "engine/foundation/Packet.h"
@@ -12,17 +13,35 @@
 #include "game/Car.h"
 #include "game/Cargo.h"
 #include "game/CargoTypeStats.h"
+#include "game/Chain.h"
 #include "game/FlareEmitter.h"
+#include "game/GameController.h"
+#include "game/GameSound.h"
+#include "game/Launcher.h"
+#include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
 #include "game/Track.h"
 #include "game/Train.h"
 #include "game/TrainSet.h"
+#include "language/Language.h"
 
 namespace {
+
+// Every fifth correct placement in a row is a streak, worth 100 points per placement of it.
+constexpr int32_t kStreakLength = 5;
+constexpr int32_t kStreakPoints = 100;
+// The icon over a wrong item blinks between grey and white.
+constexpr uint32_t kIconGrey = 0xFF808080u;
+constexpr uint32_t kIconWhite = 0xFFFFFFFFu;
+constexpr float kIconBlinkRate = 16.0f;
 
 bool colourBlind() {
     Global* global = getGlobal();
     return global && global->gameConfiguration.bColorBlind;
+}
+
+Skin* findSkin(const char16_t* name) {
+    return static_cast<Skin*>(qel->pResourceManager->find(true, name));
 }
 
 }  // namespace
@@ -84,8 +103,68 @@ void CargoSlot::fill(bool bEffects) {
                                                            2 * std::numbers::pi_v<float>, 3.0f, color));
 }
 
-bool CargoSlot::hit(Cargo*, bool) {
-    return false;
+bool CargoSlot::hit(Cargo* item, bool forced) {
+    const bool fireball = item->type == Cargo::kFireball;
+    if (pItem && !pItem->bBonus && !fireball) return false;
+    if (bHidden) return false;
+    if (!forced && !collide(item)) return false;
+    if (fireball) return fireballHit();
+    if (!item->matches(wantedKind)) {
+        CargoSlot* previous = previousSlot();
+        CargoSlot* next = nextSlot();
+        // The nearer neighbour first, by world centres; the previous one on a tie.
+        if (previous && next &&
+            vec3Distance(item->boundsCentre, next->boundsCentre) < vec3Distance(item->boundsCentre, previous->boundsCentre))
+            std::swap(previous, next);
+        for (CargoSlot* neighbour : {previous, next})
+            if (neighbour && !neighbour->pItem && item->matches(neighbour->wantedKind))
+                return neighbour->hit(item, true);
+    }
+    if (QelBase* holder = item->parentObject()) holder->removeChild(item);
+    dockItem(item);
+    scorePlacement();
+    return true;
+}
+
+bool CargoSlot::fireballHit() {
+    if (isMatched()) return false;
+    if (GameController* screen = Cargo::getLevelScreen()) ++screen->correctPlacements;
+    setItem(Cargo::createByType(wantedKind));
+    GameSound::playAt(u"fireworkBangShort", boundsCentre);
+    return true;
+}
+
+void CargoSlot::scorePlacement() {
+    GameController* screen = Cargo::getLevelScreen();
+    const char16_t* sound = u"wrong";
+    if (isMatched()) {
+        sound = u"tick";
+        if (screen) {
+            ++screen->correctPlacements;
+            const int32_t streak = ++screen->placementStreak;
+            if (streak % kStreakLength == 0) {
+                const std::u16string caption = qel->pLanguage ? qel->pLanguage->getText(TextId::STREAKX) : u"%d";
+                screen->addScore(boundsCentre, streak * kStreakPoints, format(caption.c_str(), streak));
+                sound = u"streak";
+            }
+        }
+    } else if (screen) {
+        ++screen->incorrectPlacements;
+        screen->placementStreak = 0;
+    }
+    GameSound::playAt(sound, boundsCentre);
+}
+
+CargoSlot* CargoSlot::previousSlot() const {
+    if (CargoSlot* sibling = parent ? LiveChildren<CargoSlot>::before(*this) : nullptr) return sibling;
+    Car* ahead = pCar ? pCar->carAhead() : nullptr;
+    return ahead ? ahead->lastSlot() : nullptr;
+}
+
+CargoSlot* CargoSlot::nextSlot() const {
+    if (CargoSlot* sibling = parent ? LiveChildren<CargoSlot>::after(*this) : nullptr) return sibling;
+    Car* behind = pCar ? pCar->carBehind() : nullptr;
+    return behind ? behind->firstSlot() : nullptr;
 }
 
 Track* CargoSlot::getTrack() const {
@@ -108,22 +187,61 @@ float CargoSlot::getCarDistance() const {
 
 void CargoSlot::tick(double time, double dt) {
     Renderable::tick(time, dt);
+    if (colourBlind()) {
+        rotation.z = pCar ? -pCar->rotation.z : 0.0f;
+        updateVisuals();
+    }
     trackPos = getCarDistance() + position.x;
     frontPos = trackPos + boundsRadius * collisionSensitivity;
     rearPos = trackPos - boundsRadius * collisionSensitivity;
     Track* track = getTrack();
     bHidden = track && track->isHidden(trackPos);
+    updateIcon(time);
+    checkTunnel();
+    tickItem(time, dt);
+}
+
+void CargoSlot::updateIcon(double time) {
+    if (!pItem || isMatched()) return;
+    icon.pSkin = findSkin(pItem->bBonus ? u"placementIcons:1" : u"placementIcons:0");
+    if (pItem->bBonus)
+        icon.color = color;
+    else
+        icon.color.lerp(kIconGrey, kIconWhite, 0.5f + 0.5f * std::sin(kIconBlinkRate * static_cast<float>(time)));
+    icon.position = boundsCentre;
+    icon.updateVisuals();
+}
+
+void CargoSlot::checkTunnel() {
+    Track* track = getTrack();
+    if (isMatched() || !track || rearPos <= track->tunnelLambda) return;
+    // The level screen keeps an outcome it already has.
+    if (GameController* screen = Cargo::getLevelScreen()) screen->onTrainMissed();
+}
+
+void CargoSlot::tickItem(double time, double dt) {
     if (!pItem) return;
     pItem->tick(time, dt);
     if (pItem->dead) {
         delete pItem;
         pItem = nullptr;
+        return;
+    }
+    if (bHidden || isMatched()) return;
+    GameController* screen = Cargo::getLevelScreen();
+    Chain* claw = screen && screen->launcher ? screen->launcher->pChain.get() : nullptr;
+    if (claw && claw->tryGrab(pItem)) {
+        Cargo* item = pItem;
+        pItem = nullptr;
+        item->detachFromSlot();
     }
 }
 
 void CargoSlot::render() {
     if (!isMatched()) Renderable::render();
-    if (pItem) pItem->render();
+    if (!pItem) return;
+    pItem->render();
+    if (!isMatched()) icon.render();
 }
 
 void CargoSlot::serialize(Packet& packet) {

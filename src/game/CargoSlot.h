@@ -15,7 +15,7 @@ class CargoSlot : public Renderable, public CargoStatsSlot {
 public:
     static constexpr float kCollisionSensitivity = 0.6f;
 
-    // A slot of the car wanting the kind, with the dock sprite of the kind.
+    // A slot of the car wanting the kind, with the dock sprite of the kind and its placement icon.
     CargoSlot(Car* car, int32_t kind);
     // Deletes the held item and leaves the level's open-slot list.
     ~CargoSlot() override;
@@ -33,12 +33,14 @@ public:
     void dockItem(Cargo* item);
     // Puts a new item of the wanted kind in, with a burst of sparks when asked and the detail setting allows.
     void fill(bool bEffects);
-    // Offers a flying item; true when the slot took or used it. The placement rules come with the items;
-    // until then no item is taken.
+    // Offers a flying item; true when the slot took or used it. A fireball fills the slot and flies on; a
+    // wrong item tries an empty matching neighbour first; a taken item is scored as a hit or a miss.
+    // forced skips the collision test (a neighbour passing the item on).
     bool hit(Cargo* item, bool forced);
-    // Distances along the track and the hidden flag, then the held item's tick (a dead item is deleted).
+    // Distances along the track and the hidden flag, the placement icon, the tunnel loss, then the held
+    // item's tick (a dead item is deleted) and the claw's grab of a wrong item or a bonus.
     void tick(double time, double dt) override;
-    // The dock sprite unless matched, then the item.
+    // The dock sprite unless matched, then the item, then the icon over a wrong item or a bonus.
     void render() override;
     // The saved-game form: the wanted kind (int), whether an item is held (bit), its type (int) when it is.
     // Reading sets the kind and docks a new item of the read type at once.
@@ -52,6 +54,10 @@ public:
 
     // The track the slot's car runs on; null while the car is in no train on a track.
     Track* getTrack() const;
+    // The slot before and after this one along the train: the sibling, or across the coupling the last slot
+    // of the car ahead or the first of the car behind; null at the ends.
+    CargoSlot* previousSlot() const;
+    CargoSlot* nextSlot() const;
 
     Car* pCar;  // not owned: the car owns the slot
     bool bHidden = false;
@@ -64,4 +70,10 @@ public:
 
 private:
     void replaceItem(Cargo* item);
+    bool fireballHit();
+    bool passToNeighbour(Cargo* item);
+    void scorePlacement();
+    void updateIcon(double time);
+    void checkTunnel();
+    void tickItem(double time, double dt);
 };

@@ -28,6 +28,18 @@ void GameSound::playAt(const char16_t* name, const Vector3& position) {
     findSound(name)->playAt(position);
 }
 
+void GameSound::playWithFrequency(const char16_t* name, float frequency) {
+    if (listener) return listener(name, 0);
+    findSound(name)->playWithFrequency(frequency);
+}
+
+void GameSound::setPitchRange(const char16_t* name, float pitchMin, float pitchMax) {
+    if (listener) return;
+    Sound* sound = findSound(name);
+    sound->pitchMin = pitchMin;
+    sound->pitchMax = pitchMax;
+}
+
 SoundChannel* GameSound::openChannel(const char16_t* name) {
     if (listener) return nullptr;
     return new SoundChannel(findSound(name));

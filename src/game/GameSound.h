@@ -16,6 +16,11 @@ public:
     static void playSemitones(const char16_t* name, int32_t n);
     // Plays the sound panned by the position's x.
     static void playAt(const char16_t* name, const Vector3& position);
+    // Plays the sound at a frequency factor of its own rate.
+    static void playWithFrequency(const char16_t* name, float frequency);
+    // Sets the random pitch range of the sound's later plays, as offsets from 1 (nothing while a listener is
+    // set).
+    static void setPitchRange(const char16_t* name, float pitchMin, float pitchMax);
 
     // A voice of the sound for its owner to set and start; null while a listener is set.
     static SoundChannel* openChannel(const char16_t* name);

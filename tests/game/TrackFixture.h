@@ -34,6 +34,17 @@ inline std::vector<int32_t> heardOf(const std::u16string& name) {
     return out;
 }
 
+// The sheets of the items that sit in slots and fly: colour items, wildcard, fireball, bonuses, placement
+// icons.
+inline void addItemSheets(fieldtest::Sheets& sheets) {
+    sheets.add("cargo", 16, 16, {0xFFFF1010u, 0xFFFF8000u, 0xFFFFFF00u, 0xFF00C000u, 0xFF00FFFFu, 0xFF0000FFu,
+                                 0xFFFF40FFu, 0xFFFFFFFFu});
+    sheets.add("wildcard", 16, 16, {0xFFC0C0C0u});
+    sheets.add("fireball", 20, 20, {0xFFFFA000u});
+    sheets.add("bonus", 16, 16, std::vector<uint32_t>(8, 0xFFE0E0E0u));
+    sheets.add("placementIcons", 20, 20, {0xFFFFFFFFu, 0xFFFFFFFFu});
+}
+
 class TrackTest : public fieldtest::PlayFieldTest {
 protected:
     void SetUp() override {
@@ -46,6 +57,7 @@ protected:
         sheets->add("flare", 4, 4, {0xFFFFC020u});
         sheets->add("heart", 8, 8, {0xFFFF0000u, 0xFFFF2020u});
         sheets->add("smoke", 8, 8, {0xFF8090A0u});
+        addItemSheets(*sheets);
         level = std::make_unique<fieldtest::StandInLevel>();
         level->cargoStats.init();
         level->cargoStats.enabledColours[0] = true;

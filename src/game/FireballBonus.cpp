@@ -1,0 +1,12 @@
+#include "game/FireballBonus.h"
+
+#include "game/Launcher.h"
+
+FireballBonus::FireballBonus() : Bonus(15, 4, TextId::BONUSFIREBALL, true) {}
+
+bool FireballBonus::activate() {
+    Bonus::activate();
+    replaceQueue(&Launcher::fireballShots);
+    playSound(u"fireballSound");
+    return true;
+}

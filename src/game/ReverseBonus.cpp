@@ -1,0 +1,18 @@
+#include "game/ReverseBonus.h"
+
+#include "game/GameController.h"
+
+namespace {
+
+constexpr double kSeconds = 5.0;
+
+}  // namespace
+
+ReverseBonus::ReverseBonus() : Bonus(12, 1, TextId::BONUSREVERSE, false) {}
+
+bool ReverseBonus::activate() {
+    Bonus::activate();
+    runFor(&GameController::reverseUntil, kSeconds);
+    playSound(u"steam");
+    return true;
+}

@@ -1,0 +1,18 @@
+#include "game/SlowBonus.h"
+
+#include "game/GameController.h"
+
+namespace {
+
+constexpr double kSeconds = 8.0;
+
+}  // namespace
+
+SlowBonus::SlowBonus() : Bonus(18, 7, TextId::BONUSSLOW, true) {}
+
+bool SlowBonus::activate() {
+    Bonus::activate();
+    runFor(&GameController::slowUntil, kSeconds);
+    playSound(u"trainSlow");
+    return true;
+}

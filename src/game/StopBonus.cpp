@@ -1,0 +1,18 @@
+#include "game/StopBonus.h"
+
+#include "game/GameController.h"
+
+namespace {
+
+constexpr double kSeconds = 5.0;
+
+}  // namespace
+
+StopBonus::StopBonus() : Bonus(11, 0, TextId::BONUSSTOP, true) {}
+
+bool StopBonus::activate() {
+    Bonus::activate();
+    runFor(&GameController::stopUntil, kSeconds);
+    playSound(u"railSqueak");
+    return true;
+}

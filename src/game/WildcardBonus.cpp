@@ -1,0 +1,12 @@
+#include "game/WildcardBonus.h"
+
+#include "game/Launcher.h"
+
+WildcardBonus::WildcardBonus() : Bonus(10, 2, TextId::BONUSWILDCARD, true) {}
+
+bool WildcardBonus::activate() {
+    Bonus::activate();
+    replaceQueue(&Launcher::wildcardShots);
+    playSound(u"stardust");
+    return true;
+}
