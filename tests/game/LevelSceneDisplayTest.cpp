@@ -25,6 +25,7 @@
 #include "game/DepthManager.h"
 #include "game/LevelDesign.h"
 #include "game/LevelScene.h"
+#include "game/LevelViewFixture.h"
 #include "game/PlayFieldFixture.h"
 #include "game/SpeechBubble.h"
 #include "game/Track.h"
@@ -36,15 +37,6 @@ constexpr uint32_t kBallast = 0xFF8A7A66u;
 constexpr uint32_t kRail = 0xFF3A3A3Au;
 constexpr uint32_t kHill = 0xFF6B5A48u;
 constexpr uint32_t kMouth = 0xFF1A1410u;
-constexpr uint32_t kClear = 0xFF102030u;
-
-// Draws the level's depth-ordered objects where the level screen's world layer would.
-class DepthLayer : public QelBase {
-public:
-    explicit DepthLayer(DepthManager& depthManager) : manager(depthManager) {}
-    void render() override { manager.render(); }
-    DepthManager& manager;
-};
 
 // An 800 x 600 picture in the scene's pixels (x right, y down).
 struct Canvas {
@@ -57,48 +49,15 @@ struct Canvas {
     }
 };
 
-// The tracks of a design as the game computes them.
-std::vector<std::unique_ptr<SplinePath>> paths(const LevelDesign& design) {
-    std::vector<std::unique_ptr<SplinePath>> out;
-    for (const DesignTrack& track : design.tracks) {
-        std::vector<Vector3> points, handles;
-        for (const DesignPoint& p : track.points) {
-            points.push_back({p.x, p.y, p.depth});
-            handles.push_back({p.hx, p.hy, 0});
-        }
-        auto path = std::make_unique<SplinePath>();
-        LevelBase::convertTrackPoints(1, 1, int32_t(points.size()), points.data(), handles.data(), path->points,
-                                      path->tangents);
-        path->build();
-        out.push_back(std::move(path));
-    }
-    return out;
-}
-
-class LevelSceneDisplayTest : public drawingtest::PixelDrawingTest {
+class LevelSceneDisplayTest : public levelview::LevelViewTest {
 protected:
     void SetUp() override {
-        PixelDrawingTest::SetUp();
+        LevelViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        disk = std::make_unique<fieldtest::DiskSheets>();
         disk->sheets.add("launcher", 40, 40, 1, [](int32_t, int32_t x, int32_t y) -> uint32_t {
             const float d = std::hypot(x - 19.5f, y - 19.5f);
             return d < 18 ? (d < 8 ? 0xFFE0C040u : 0xFF604830u) : 0;
         });
-        // The overlay's sleeper strip.
-        disk->sheets.add("ladder", 32, 16, 1, [](int32_t, int32_t x, int32_t) -> uint32_t {
-            return x % 16 < 4 ? 0xFFFFFFFFu : 0x80FF40C0u;
-        });
-        level = std::make_unique<fieldtest::StandInLevel>();
-        savedDebugLevel = qel->debugLevel;
-    }
-    void TearDown() override {
-        if (disk) {
-            qel->debugLevel = savedDebugLevel;
-            level.reset();
-            disk.reset();
-        }
-        PixelDrawingTest::TearDown();
     }
 
     // The scene with ballast and rails painted along every track up to its tunnel, and an atlas whose first
@@ -108,7 +67,7 @@ protected:
         Canvas scene;
         for (int32_t y = 0; y < 600; ++y)
             for (int32_t x = 0; x < 800; ++x) scene.pixels[size_t(y) * 800 + size_t(x)] = kGrass + uint32_t(y / 40);
-        const auto tracks = paths(design);
+        const auto tracks = levelview::designPaths(design);
         for (const auto& path : tracks)
             for (const Vector3& s : path->samples) scene.disc(400 + s.x, 300 - s.y, 11, kBallast);
         for (const auto& path : tracks)
@@ -138,41 +97,11 @@ protected:
         texturetest::writeBytes(wstringToUtf8(name), std::string(bytes.begin(), bytes.end()));
     }
 
-    // The level screen's view: the camera W/2 in front of the scene, raised by 16.
-    std::vector<uint32_t> drawLevel(LevelBase& scene) {
-        Context screen;
-        screen.clearColor = kClear;
-        screen.camera->position = {0, 16, -400 * scene.scale};
-        screen.camera->target = {0, 16, screen.camera->target.z};
-        screen.camera->tick(0, 0);
-        auto* levelGroup = new QelBase();
-        screen.appendChild(levelGroup);
-        levelGroup->appendChild(&scene);
-        screen.appendChild(new DepthLayer(*level->manager));
-        graphics().clearLetterbox();
-        screen.render();
-        levelGroup->removeChild(&scene);
-        return readBack();
-    }
-
-    // The screen pixel of a point of the world plane z = 0 (camera at y 16).
-    static uint32_t at(const std::vector<uint32_t>& frame, float x, float y) {
-        return rgb(frame, int32_t(std::lround(400 + x)), int32_t(std::lround(240 - (y - 16))));
-    }
     static void keep(const std::vector<uint32_t>& frame, const std::string& name) {
         const char* folder = std::getenv("RIMO_TEST_SHOTS");
         if (folder)
             texturetest::writeBytes(std::string(folder) + "/" + name + ".tga", texturetest::tgaBytes(800, 480, frame));
     }
-    static bool near(uint32_t a, uint32_t b, int32_t tolerance) {
-        for (int32_t shift : {0, 8, 16})
-            if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > tolerance) return false;
-        return true;
-    }
-
-    std::unique_ptr<fieldtest::DiskSheets> disk;
-    std::unique_ptr<fieldtest::StandInLevel> level;
-    int32_t savedDebugLevel = 0;
 };
 
 TEST_F(LevelSceneDisplayTest, TheTrackOverlayLiesOnThePaintedRails) {
@@ -185,50 +114,27 @@ TEST_F(LevelSceneDisplayTest, TheTrackOverlayLiesOnThePaintedRails) {
         ASSERT_NE(scene->sceneTexture, nullptr);
         scene->init();
         const std::string name = "level-" + std::to_string(levelNumber);
-        qel->debugLevel = 0;
-        const std::vector<uint32_t> plain = drawLevel(*scene);
+        std::vector<uint32_t> plain, overlay;
+        drawPlainAndOverlay(*scene, plain, overlay);
         keep(plain, name);
-        qel->debugLevel = 0x100;
-        const std::vector<uint32_t> overlay = drawLevel(*scene);
         keep(overlay, name + "-overlay");
-        qel->debugLevel = 0;
 
-        int32_t onRails = 0, checked = 0;
-        std::vector<Vector3> along;
-        for (Track* track : scene->getTracks()) {
-            for (float d = 0; d < track->path.length; d += 4) {
-                Vector3 p;
-                track->path.pointAtDistance(d, p, nullptr, nullptr);
-                along.push_back(p);
-                if (d < track->createLambda || d > track->tunnelLambda - 60 || std::fabs(p.x) > 390 ||
-                    std::fabs(p.y - 16) > 230 || std::fmod(d, 36.0f) != 0)
-                    continue;
-                ++checked;
-                // Without the overlay the scene shows its rails there (mirrored with the level).
-                onRails += near(at(plain, p.x, p.y), kRail, 40) || near(at(plain, p.x, p.y), kBallast, 40);
-            }
-        }
+        std::vector<Vector3> along, inSight;
+        pointsAlong(*scene, 36, 60, along, inSight);
+        const int32_t checked = int32_t(inSight.size());
+        // Without the overlay the scene shows its rails there (mirrored with the level).
+        const int32_t onRails = int32_t(std::count_if(inSight.begin(), inSight.end(), [&](const Vector3& p) {
+            return near(at(plain, p.x, p.y), kRail, 40) || near(at(plain, p.x, p.y), kBallast, 40);
+        }));
         ASSERT_GT(checked, 10) << name;
         EXPECT_GE(onRails, checked * 9 / 10) << name << ": the path runs along the painted rails";
         // The overlay's sleeper strip (pink over the scene) lies on the rails wherever it shows.
         int32_t strip = 0, offRails = 0;
-        for (int32_t y = 20; y < 480; ++y) {
-            for (int32_t x = 0; x < 800; ++x) {
-                const uint32_t c = rgb(overlay, x, y);
-                if (c == rgb(plain, x, y) || (c >> 16 & 0xFF) < 0xB0 || (c >> 8 & 0xFF) > 0x80 || (c & 0xFF) < 0x80)
-                    continue;
-                ++strip;
-                const Vector3 world{float(x) - 400, 256 - float(y), 0};
-                offRails += std::none_of(along.begin(), along.end(), [&](const Vector3& p) {
-                    return std::hypot(p.x - world.x, p.y - world.y) < 16;
-                });
-            }
-        }
+        overlayStrip(plain, overlay, along, strip, offRails);
         EXPECT_GT(strip, 200) << name << ": the overlay is drawn";
         EXPECT_EQ(offRails, 0) << name << ": and it lies on the rails";
         // The scene covers the screen, and each launch pad is drawn on its launch point.
-        for (const auto& [x, y] : {std::pair{-395.0f, 236.0f}, {395.0f, 236.0f}, {-395.0f, -205.0f}, {395.0f, -205.0f}})
-            EXPECT_FALSE(near(at(plain, x, y), kClear, 8)) << name << " at " << x << "," << y;
+        EXPECT_TRUE(coversScreen(plain)) << name;
         for (const Vector3& pad : scene->launchPoints)
             EXPECT_TRUE(near(at(plain, pad.x, pad.y), 0xE0C040u, 40)) << name << " pad " << pad.x << "," << pad.y;
     }
