@@ -6,6 +6,7 @@
 #include "frontend/Loader.h"
 #include "frontend/ScreenRegistry.h"
 #include "game/Game.h"
+#include "game/WorldManager.h"
 #include "online/NetworkHooks.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // here, before each engine start.
 std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
+    ScreenRegistry::add(u"WorldManager", [] { return static_cast<Context*>(new WorldManager()); });
     return std::make_unique<Game>();
 }
 

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "engine/foundation/FileManager.h"
+#include "engine/media/ArcQuad.h"
+#include "engine/media/Texture.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/QelInput.h"
+#include "engine/media/Sound.h"
 #include "engine/media/SoundStream.h"
 #include "frontend/FrontEndFixture.h"
 #include "game/Game.h"
@@ -47,6 +50,11 @@ protected:
     void start(std::unique_ptr<platform::GpuDevice> device) {
         fe.start(std::move(device));
         for (const auto& [name, colours] : pictures()) fe.addTexture(name, colours);
+        addBendableHand();
+        // Menu buttons play "mouseClick"; without an audio service the sound never loads.
+        auto* click = new Sound(0, 4, u"sfx/mouseclick.ogg");
+        game().pRoot->appendChild(click);
+        fe.resources.addResource(click, u"mouseClick");
         // Streams over empty files, which only check that their file exists while loading is delayed.
         files.bUseWad = false;
         fe.qel().pFileManager = &files;
@@ -87,9 +95,23 @@ protected:
         if (setUp) level->setupLevel();
         return level;
     }
+    // The bear's hand as the loader makes it: a bendable copy of its picture.
+    void addBendableHand() {
+        auto* hand = static_cast<Texture*>(fe.resources.find(true, u"bearHand"));
+        auto* bend = new ArcQuad();
+        bend->vertical = true;
+        bend->setFromQuad(static_cast<Quad*>(fe.resources.find(true, u"bearHand:0")));
+        bend->segments = 8;
+        bend->setupSegments();
+        hand->skins.push_back(bend);
+        fe.resources.addResource(bend, u"bearHand:bend");
+    }
     // One frame of the screen stack.
     void frame() { fe.stack().update(0, 0); }
 
+    // User data saved by the world map goes to a folder of the test's own.
+    testsupport::TempDir dataDir;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataDir.path()};
     testsupport::TempDir musicDir;
     FileManager files;
     GameFrontEnd fe;
@@ -102,6 +124,11 @@ protected:
     static constexpr uint32_t kStarsColour = 0xFF20E020u;
     static constexpr uint32_t kProgressColour = 0xFF101010u;
     static constexpr uint32_t kFillColour = 0xFFE0E020u;
+    static constexpr uint32_t kBearColour = 0xFF806040u;
+    static constexpr uint32_t kBubbleColour = 0xFFFAFAFAu;
+    static constexpr uint32_t kMapColour = 0xFF3A7A3Au;
+    static constexpr uint32_t kTrainColour = 0xFFC02020u;
+    static constexpr uint32_t kStationColour = 0xFF2020C0u;
     static std::vector<std::pair<std::u16string, std::vector<uint32_t>>> pictures() {
         const uint32_t grey = 0xFF808080u;
         return {{u"HUDbar", {kBarColour}},
@@ -124,7 +151,15 @@ protected:
                 {u"heart", {grey, grey}},
                 {u"smoke", {grey}},
                 {u"launcher", {grey, grey, grey}},
-                {u"speechArrow", {0xFFFFFFFFu, 0xFFFFFFFFu}}};
+                {u"speechArrow", {0xFFFFFFFFu, 0xFFFFFFFFu}},
+                {u"bear", {kBearColour, 0xFF000000u, 0xFF000000u}},
+                {u"bearHand", {kBearColour}},
+                {u"speechBubble", {kBubbleColour}},
+                {u"gui-game-button-speech", {kBubbleColour, 0xFFF0F0F0u}},
+                {u"worldMap", {kMapColour}},
+                {u"worldMapMarkers", {kTrainColour, kStationColour}},
+                {u"awardRibbon", {0xFF2040A0u}},
+                {u"awardStar", {0xFFFFFFFFu}}};
     }
 };
 
