@@ -35,6 +35,12 @@ inline std::vector<std::u16string>& playedSounds() {
     return sounds;
 }
 
+// The screens' sounds (GameSound) heard since listenToScreenSounds.
+inline std::vector<std::u16string>& heardSounds() {
+    static std::vector<std::u16string> sounds;
+    return sounds;
+}
+
 inline Vector3& pointerInVirtualUnits() {
     static Vector3 pointer;
     return pointer;
@@ -106,6 +112,12 @@ protected:
         hand->skins.push_back(bend);
         fe.resources.addResource(bend, u"bearHand:bend");
     }
+    // Records the screens' sounds by name in heardSounds instead of ignoring them.
+    void listenToScreenSounds() {
+        heardSounds().clear();
+        GameSound::listener = [](const std::u16string& name, int32_t) { heardSounds().push_back(name); };
+    }
+    int heardCount(const char16_t* name) { return int(std::count(heardSounds().begin(), heardSounds().end(), name)); }
     // One frame of the screen stack.
     void frame() { fe.stack().update(0, 0); }
 

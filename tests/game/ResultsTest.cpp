@@ -9,19 +9,14 @@
 
 namespace {
 
+using leveltest::heardSounds;
 using leveltest::LevelTest;
-
-std::vector<std::u16string>& sounds() {
-    static std::vector<std::u16string> heard;
-    return heard;
-}
 
 class ResultsTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        sounds().clear();
-        GameSound::listener = [](const std::u16string& name, int32_t) { sounds().push_back(name); };
+        listenToScreenSounds();
         profile().score.set(0);
     }
     // A won level with the statistics: all ratings 1 unless changed.
@@ -32,7 +27,6 @@ protected:
         level->shotsFired = 10;
         return level;
     }
-    int count(const char16_t* name) { return int(std::count(sounds().begin(), sounds().end(), name)); }
 };
 
 TEST_F(ResultsTest, RatingsPercentagesAndAwardsFollowTheBars) {
@@ -88,14 +82,16 @@ TEST_F(ResultsTest, TheTimelineRingsCountsUpShowsTheAwardsAndPaysThePerfectBonus
     for (int i = 0; i < 60; ++i) {
         const int32_t before = profile().score.rekey();
         frame();
-        if (results->time < 0.45) EXPECT_EQ(results->speedLabel->text, u"0%");
+        if (results->time < 0.45) {
+            EXPECT_EQ(results->speedLabel->text, u"0%");
+        }
         if (profile().score.rekey() != before) creditedAt.push_back(i);
     }
     EXPECT_EQ(results->speedLabel->text, u"100%");
     EXPECT_EQ(results->accuracyLabel->text, u"100%");
-    EXPECT_EQ(count(u"bellSmall"), 1);
-    EXPECT_EQ(count(u"bell"), 3);
-    EXPECT_EQ(count(u"applause3"), 1);
+    EXPECT_EQ(heardCount(u"bellSmall"), 1);
+    EXPECT_EQ(heardCount(u"bell"), 3);
+    EXPECT_EQ(heardCount(u"applause3"), 1);
     EXPECT_EQ(creditedAt.size(), 4u) << "three awards and the bonus, each once";
     EXPECT_EQ(profile().score.rekey(), 3 * 5000 + 50000);
     results->closeRequested = true;
@@ -112,7 +108,7 @@ TEST_F(ResultsTest, AnEarlyClickStillPaysTheAwardsButNotTheBonus) {
     results->closeRequested = true;
     frame();
     EXPECT_EQ(profile().score.rekey(), 3 * 5000);
-    EXPECT_EQ(count(u"bell"), 0) << "no bell for an award that never showed";
+    EXPECT_EQ(heardCount(u"bell"), 0) << "no bell for an award that never showed";
 }
 
 TEST_F(ResultsTest, ANearlyPerfectLevelEarnsTheSmallerBonusOnlyAboveTheBar) {
@@ -123,7 +119,7 @@ TEST_F(ResultsTest, ANearlyPerfectLevelEarnsTheSmallerBonusOnlyAboveTheBar) {
     for (const Case& c : cases) {
         wonLevel();
         profile().score.set(0);
-        sounds().clear();
+        heardSounds().clear();
         auto* results = new ContextLevelComplete();
         results->speedRating = c.speed;
         results->accuracyRating = c.accuracy;
@@ -131,7 +127,7 @@ TEST_F(ResultsTest, ANearlyPerfectLevelEarnsTheSmallerBonusOnlyAboveTheBar) {
         fe.stack().push(results);
         for (int i = 0; i < 60; ++i) frame();
         EXPECT_EQ(profile().score.rekey(), 3 * 5000 + c.bonus) << c.bonus;
-        EXPECT_EQ(count(u"applause2"), c.bonus ? 1 : 0);
+        EXPECT_EQ(heardCount(u"applause2"), c.bonus ? 1 : 0);
         results->closeRequested = true;
         frame();
         delete game().gameController;
@@ -148,10 +144,10 @@ TEST_F(ResultsTest, AwardsCreditOnceRingByTypeAndFlareAtTheirPace) {
                  {Award::SILVER, 1.0, 3000, false}};
     for (const Case& c : cases) {
         profile().score.set(0);
-        sounds().clear();
+        heardSounds().clear();
         auto award = std::make_unique<Award>(c.type, 0, 0, 0, c.delay);
         EXPECT_EQ(profile().score.rekey(), c.delay > 0 ? 0 : c.points) << c.type;
-        EXPECT_EQ(count(u"bell"), c.bell ? 1 : 0) << c.type;
+        EXPECT_EQ(heardCount(u"bell"), c.bell ? 1 : 0) << c.type;
         award.reset();
         EXPECT_EQ(profile().score.rekey(), c.points) << "once in all " << c.type;
     }

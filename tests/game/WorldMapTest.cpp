@@ -20,21 +20,16 @@
 
 namespace {
 
+using leveltest::heardSounds;
 using leveltest::LevelTest;
 using leveltest::pointerInVirtualUnits;
 using leveltest::playedSounds;
-
-std::vector<std::u16string>& sounds() {
-    static std::vector<std::u16string> heard;
-    return heard;
-}
 
 class WorldMapTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        sounds().clear();
-        GameSound::listener = [](const std::u16string& name, int32_t) { sounds().push_back(name); };
+        listenToScreenSounds();
     }
     void TearDown() override {
         ScreenRegistry::clear();
@@ -61,7 +56,6 @@ protected:
         return nullptr;
     }
     std::u16string text(TextId id) { return qel->pLanguage->getText(id); }
-    bool heard(const char16_t* name) { return std::find(sounds().begin(), sounds().end(), name) != sounds().end(); }
 
     WorldManager* map = nullptr;
 };
@@ -148,7 +142,7 @@ TEST_F(WorldMapTest, TheLastLifeLostEndsTheGameIntoTheHighScoresAndRestartsTheWo
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, text(TextId::GAMEOVER));
     ASSERT_NE(message->prev, map) << "the high-score table lies between the map and the message";
-    EXPECT_TRUE(heard(u"toot2"));
+    EXPECT_GT(heardCount(u"toot2"), 0);
 }
 
 TEST_F(WorldMapTest, WinsMoveOnAndANewWorldIsAnnouncedExceptTheLastOne) {
@@ -160,13 +154,13 @@ TEST_F(WorldMapTest, WinsMoveOnAndANewWorldIsAnnouncedExceptTheLastOne) {
     for (const Case& c : cases) {
         profile().level.set(c.level);
         openMap();
-        sounds().clear();
+        heardSounds().clear();
         playAndClose(2);
         EXPECT_EQ(profile().level.rekey(), c.level + 1);
         EXPECT_EQ(map->enteredNewWorld, c.message || c.level == 81) << c.level;
         auto* message = dynamic_cast<ContextBearMessage*>(fe.stack().getTop());
         EXPECT_EQ(message != nullptr, c.message) << c.level;
-        EXPECT_EQ(heard(u"extraLife"), c.message) << c.level;
+        EXPECT_EQ(heardCount(u"extraLife"), c.message ? 1 : 0) << c.level;
         if (message) {
             const std::u16string name = text(textIdAt(TextId::WORLD0, c.world));
             bool named = false;
