@@ -3,6 +3,7 @@
 
 #include "engine/foundation/ProgramEntry.h"
 #include "engine/media/Context.h"
+#include "frontend/ContextOptions.h"
 #include "frontend/Loader.h"
 #include "frontend/ScreenRegistry.h"
 #include "game/Game.h"
@@ -15,7 +16,8 @@ namespace {
 // here, before each engine start.
 std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
-    ScreenRegistry::add(u"WorldManager", [] { return static_cast<Context*>(new WorldManager()); });
+    ScreenRegistry::add(kScreenOptions, [] { return static_cast<Context*>(new ContextOptions()); });
+    ScreenRegistry::add(kScreenWorldMap, [] { return static_cast<Context*>(new WorldManager()); });
     return std::make_unique<Game>();
 }
 

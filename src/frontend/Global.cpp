@@ -20,10 +20,13 @@
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
+#include "frontend/ContextIntro.h"
 #include "frontend/ContextMenu.h"
+#include "frontend/ContextSplash.h"
 #include "frontend/GUIthemeMinimal.h"
 #include "frontend/GUIthemeStandard.h"
 #include "frontend/HIGHSCOREENTRY.h"
+#include "frontend/IntroBackdrop.h"
 #include "frontend/ProfileData.h"
 #include "frontend/ScreenRegistry.h"
 #include "language/Language.h"
@@ -59,6 +62,7 @@ Global::Global() : gameConfiguration(qel ? qel->highScoreSigningKey : 0) {
 
 Global::~Global() {
     pLogoLayer.reset();
+    pIntroBackdrop.reset();
     pThemeStandard.reset();
     pThemeMinimal.reset();
     pContextManager.reset();
@@ -132,10 +136,11 @@ void Global::initPostLoader() {
     // The themes take their fonts, which the loading steps have made by now.
     pThemeStandard = std::make_unique<GUIthemeStandard>();
     pThemeMinimal = std::make_unique<GUIthemeMinimal>();
+    pIntroBackdrop = std::make_unique<IntroBackdrop>();
     pLogoLayer = std::make_unique<Context>();
     createFirstContexts();
-    pushRegisteredScreen(kScreenIntro);
-    pushRegisteredScreen(kScreenSplash);
+    pContextManager->push(new ContextIntro());
+    pContextManager->push(new ContextSplash());
     if (FileManager::fileExistsDisk(getCrashLogPath()) || FileManager::fileExistsDisk(getCrashMiniDumpPath()))
         pushRegisteredScreen(kScreenErrorReport);
     const double now = qel && qel->pTimeKeeper ? qel->pTimeKeeper->getTime() : 0.0;
@@ -190,6 +195,10 @@ std::u16string Global::int2text(int32_t value) {
         text += static_cast<char16_t>(digits[i]);
     }
     return text;
+}
+
+std::u16string Global::getText(TextId id) {
+    return qel && qel->pLanguage ? qel->pLanguage->getText(id) : std::u16string();
 }
 
 UColor Global::randomColor() {

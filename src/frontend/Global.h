@@ -15,11 +15,13 @@
 #include "frontend/ContextManager.h"
 #include "frontend/GameConfiguration.h"
 #include "frontend/ProfileManager.h"
+#include "language/TextId.h"
 
 class Context;
 class FontQuad;
 class GUIthemeMinimal;
 class GUIthemeStandard;
+class IntroBackdrop;
 
 class Global : public QelApplication {
 public:
@@ -33,8 +35,8 @@ public:
     // the resource root, mounts the data archive with the two textures needed before loading, creates the
     // screen stack and pushes the loading screen.
     void initPreLoader() override;
-    // Called by the last loading step: the two GUI themes, the logo layer, the game's first screens, the intro and splash and,
-    // after a crash, the error report.
+    // Called by the last loading step: the two GUI themes, the intro backdrop and the logo layer, the game's
+    // first screens, the intro and splash and, after a crash, the error report.
     void initPostLoader();
     // Pushes the game's first screen (its main menu); called once by initPostLoader.
     virtual void createFirstContexts() = 0;
@@ -61,6 +63,8 @@ public:
     // it; z passes through. A non-finite angle gives the origin itself.
     static Vector3 rayToRectEdge(float x, float y, float z, float angle, float left, float top, float right,
                                  float bottom);
+    // The current language's text of the identifier; empty while the engine has no language service.
+    static std::u16string getText(TextId id);
     // A configuration volume 0 to 24 as the audio layer's 0 to 10000.
     static int32_t volumeLevel(int32_t volume);
 
@@ -82,6 +86,7 @@ public:
     FontQuad* pFontLarge = nullptr;
     std::unique_ptr<ContextManager> pContextManager;
     std::unique_ptr<Context> pLogoLayer;  // foreground of the intro and the main menu; takes the game logo
+    std::unique_ptr<IntroBackdrop> pIntroBackdrop;  // background of the intro and most menu screens
     std::unique_ptr<GUIthemeStandard> pThemeStandard;  // made when loading has finished
     std::unique_ptr<GUIthemeMinimal> pThemeMinimal;
     std::unique_ptr<QelBase> pRoot;       // parent of every loaded resource

@@ -1,7 +1,7 @@
 #pragma once
-// Screens of the layers above the front end (the online services, the game) and of loading stages still to
-// come, created by name. The program fills the table at start-up; the front end asks it for such a screen
-// without including those layers.
+// Screens of the layers above the front end (the online services, the game), of loading stages and of menu
+// screens that a build may lack, created by name. The program fills the table at start-up; the front end
+// asks it for such a screen without including those layers.
 #include <map>
 #include <string>
 
@@ -27,7 +27,10 @@ private:
 
 // The names the front end asks for.
 inline constexpr char16_t kScreenLoader[] = u"Loader";
-inline constexpr char16_t kScreenMainMenu[] = u"ContextMainMenu";
-inline constexpr char16_t kScreenIntro[] = u"ContextIntro";
-inline constexpr char16_t kScreenSplash[] = u"ContextSplash";
 inline constexpr char16_t kScreenErrorReport[] = u"ContextErrorReport";
+// The main menu's and the high-score screen's destinations; a button whose screen is missing is disabled.
+inline constexpr char16_t kScreenOptions[] = u"ContextOptions";
+inline constexpr char16_t kScreenCredits[] = u"ContextCredits";
+inline constexpr char16_t kScreenHighScoreOptions[] = u"ContextHighScoreOptions";
+inline constexpr char16_t kScreenWorldMap[] = u"WorldManager";
+inline constexpr char16_t kScreenNetworkWizard[] = u"ContextNetworkWizard1";

@@ -1,10 +1,12 @@
 #include "game/ContextMainGame.h"
 
-#include "game/Game.h"
-#include "game/WorldManager.h"
+#include "frontend/MenuButton.h"
+#include "frontend/ScreenRegistry.h"
+
+ContextMainGame::ContextMainGame() {
+    startButton->bDisabled = !ScreenRegistry::has(kScreenWorldMap);
+}
 
 void ContextMainGame::onStart() {
-    Game* game = getGame();
-    if (!game || !game->pContextManager) return;
-    game->pContextManager->push(new WorldManager());
+    pushScreen(kScreenWorldMap);
 }

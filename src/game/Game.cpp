@@ -15,9 +15,7 @@ Game::~Game() {
 }
 
 void Game::createFirstContexts() {
-    auto* menu = new ContextMainGame();
-    menu->deleteWhenClosed = true;
-    pContextManager->push(menu);
+    pContextManager->push(new ContextMainGame());
 }
 
 Game* getGame() {

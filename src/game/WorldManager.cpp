@@ -17,7 +17,7 @@
 #include "engine/media/VirtualSize.h"
 #include "frontend/MenuButtonClose.h"
 #include "frontend/ScreenFader.h"
-#include "frontend/ScreenRegistry.h"
+#include "frontend/ContextHighScores.h"
 #include "frontend/TextLabel.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextRestartConfirm.h"
@@ -58,9 +58,6 @@ const EndingPage kEnding[] = {
     {TextId::WIN61, {TextId::WIN51, TextId::WIN52, TextId::WIN53, TextId::WIN54}},
 };
 constexpr int32_t kEndingPages = int32_t(std::size(kEnding));
-
-// The high-score table comes from the front end's menu screens, by name.
-constexpr char16_t kScreenHighScores[] = u"ContextHighScores";
 
 ProfileData* currentProfile() {
     Game* game = getGame();
@@ -318,7 +315,7 @@ void WorldManager::enterHighScore() {
 }
 
 void WorldManager::showGameOver() {
-    if (ScreenRegistry::has(kScreenHighScores)) push(ScreenRegistry::create(kScreenHighScores));
+    push(new ContextHighScores());
     Game* game = getGame();
     auto* message = new Context();
     message->postHook = game ? game->pLogoLayer.get() : nullptr;
@@ -338,7 +335,7 @@ void WorldManager::showEndingPage() {
     if (endingPage >= kEndingPages) {
         // The story is told: the score that ended it in the table.
         endingPage = -1;
-        if (ScreenRegistry::has(kScreenHighScores)) push(ScreenRegistry::create(kScreenHighScores));
+        push(new ContextHighScores());
         return;
     }
     const EndingPage& page = kEnding[endingPage++];

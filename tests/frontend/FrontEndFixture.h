@@ -81,6 +81,7 @@ public:
         global->pFontSmall = &small->font;
         global->pFontMedium = &medium->font;
         global->pFontLarge = &large->font;
+        global->pFontMediumOutline = &medium->font;
         addTexture(u"mousePointer", {0xFFFF00FFu});
         addTexture(u"gui-game-square", {0xFF203060u});
         addTexture(u"gui-game-button", {0xFF306020u, 0xFF60A040u});
@@ -133,6 +134,14 @@ public:
         for (int32_t i = 0; i < count; ++i)
             resources.addResource(texture->skins[size_t(i)], name + u":" + std::u16string(1, char16_t(u'0' + i)));
         return texture;
+    }
+
+    // Stand-ins for the pictures of the splash, the intro and its backdrop, which the loader registers.
+    void addStartPictures() {
+        addTexture(u"vantorellogo", {0xFFE0E0E0u});
+        addTexture(u"logo", {0xFFC04020u});
+        addTexture(u"intro", {0xFF3070C0u});
+        addTexture(u"intro-bear", {0xFF805020u});
     }
 
     Qel& qel() { return drawing.e.engine; }

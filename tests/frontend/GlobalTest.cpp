@@ -13,6 +13,8 @@
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelGraphics.h"
+#include "frontend/ContextIntro.h"
+#include "frontend/ContextSplash.h"
 #include "frontend/GUIthemeMinimal.h"
 #include "frontend/GUIthemeStandard.h"
 #include "frontend/ScreenRegistry.h"
@@ -27,6 +29,7 @@ class GlobalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fe.start(std::make_unique<drawingtest::CapturingGpuDevice>());
+        fe.addStartPictures();
         audio = std::make_unique<QelAudio>();
         fe.qel().pQelAudio = audio.get();
     }
@@ -122,32 +125,45 @@ public:
     explicit NamedScreen(std::string name) { pushes->push_back(std::move(name)); }
 };
 
+// The screens on the stack from the bottom, by kind.
+std::vector<std::string> stackKinds(ContextManager& stack) {
+    std::vector<std::string> kinds;
+    for (BasicLink* node = stack.firstChild; node; node = node->next) {
+        if (dynamic_cast<ContextIntro*>(node))
+            kinds.push_back("intro");
+        else if (dynamic_cast<ContextSplash*>(node))
+            kinds.push_back("splash");
+        else
+            kinds.push_back("other");
+    }
+    return kinds;
+}
+
 TEST_F(GlobalTest, AfterLoadingTheFirstScreensThenIntroSplashAndAfterACrashTheReportAreStacked) {
     std::vector<std::string> order;
     pushes = &order;
-    ScreenRegistry::add(kScreenIntro, [] { return static_cast<Context*>(new NamedScreen("intro")); });
-    ScreenRegistry::add(kScreenSplash, [] { return static_cast<Context*>(new NamedScreen("splash")); });
     ScreenRegistry::add(kScreenErrorReport, [] { return static_cast<Context*>(new NamedScreen("report")); });
 
     fe.global->initPostLoader();
     EXPECT_EQ(fe.global->firstContextCalls, 1);
     EXPECT_NE(fe.global->pLogoLayer, nullptr);
+    EXPECT_NE(fe.global->pIntroBackdrop, nullptr);
     ASSERT_NE(fe.global->pThemeStandard, nullptr);
     ASSERT_NE(fe.global->pThemeMinimal, nullptr);
     EXPECT_EQ(fe.global->pThemeStandard->pFont, fe.global->pFontSmall);
-    EXPECT_EQ(order, (std::vector<std::string>{"intro", "splash"}));
-    EXPECT_EQ(fe.stack().countChildren(), 2);
+    EXPECT_EQ(stackKinds(fe.stack()), (std::vector<std::string>{"intro", "splash"}));
+    EXPECT_TRUE(order.empty());
 
     // Only one of the two crash files is enough.
     testsupport::writeFileBytes(wstringToUtf8(getCrashMiniDumpPath()), {1, 2, 3});
-    order.clear();
+    fe.stack().destroyChildren();
     fe.global->initPostLoader();
-    EXPECT_EQ(order, (std::vector<std::string>{"intro", "splash", "report"}));
+    EXPECT_EQ(stackKinds(fe.stack()), (std::vector<std::string>{"intro", "splash", "other"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"report"}));
     std::vector<std::string> lines = fe.drawing.e.logTexts();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("Global::initPostLoader(): Global initialization complete at t=", 0) == 0;
     }));
-    // The screens are the stack's children; the test made them, the test destroys them.
     fe.stack().destroyChildren();
     pushes = nullptr;
 }
@@ -155,7 +171,8 @@ TEST_F(GlobalTest, AfterLoadingTheFirstScreensThenIntroSplashAndAfterACrashTheRe
 TEST_F(GlobalTest, TheRegistryCreatesByNameAndLeavesOutWhatNoLayerRegistered) {
     EXPECT_FALSE(ScreenRegistry::has(kScreenErrorReport));
     fe.global->initPostLoader();
-    EXPECT_EQ(fe.stack().countChildren(), 0) << "nothing registered, nothing pushed";
+    EXPECT_EQ(fe.stack().countChildren(), 2) << "intro and splash, no report";
+    fe.stack().destroyChildren();
     ScreenRegistry::add(u"Plain", [] { return new Context(); });
     std::unique_ptr<Context> made(ScreenRegistry::create(u"Plain"));
     EXPECT_NE(made, nullptr);

@@ -335,6 +335,8 @@ TEST(LoaderSlices, StepsFillQuarterSecondSlicesAndEndEarlyAtTheSettingsStepAndAt
     LoaderEngine e;
     e.fe.qel().defaultLanguage = -1;
     loadertest::addFlagTexture(e.fe);
+    // The hand-over builds the intro screens, whose pictures these steps do not load.
+    e.fe.addStartPictures();
     auto* loader = new TimedLoader(e.now);
     e.pushLoader(loader);
     std::vector<std::pair<int32_t, float>> frames;  // last step and the bar's progress after each frame

@@ -81,6 +81,12 @@ protected:
     }
     // Lifts the contact in the next frame.
     void lift(TouchPoint* touch) { touch->upFrame = fe.qel().frameCounter + 1; }
+    // A press at a world point of an unmoved screen, with the pointer there, released in the frame after.
+    void tapAt(float x, float y) {
+        pointAt(x, y);
+        lift(pressAt(x, y));
+        frames(2);
+    }
     // Whether "mouseClick" played since the last call.
     bool clickPlayed() {
         const bool played = click->lastPlayTime >= 0;
@@ -91,6 +97,26 @@ protected:
     FrontEnd fe;
     drawingtest::CapturingGpuDevice* recorder = nullptr;
     Sound* click = nullptr;
+};
+
+// A plain menu on the stack that the test fills; the pointer starts in the top-left corner, away from
+// everything.
+class MenuScreenTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        menu = new ContextMenu();
+        menu->deleteWhenClosed = true;
+        fe.stack().push(menu);
+        pointAt(-399, 239);
+        frame();
+    }
+    template <typename T>
+    T* add(T* item) {
+        menu->addItem(item);
+        return item;
+    }
+    ContextMenu* menu = nullptr;
 };
 
 }  // namespace frontendtest

@@ -22,24 +22,7 @@ namespace {
 using frontendtest::MenuTest;
 using frontendtest::nearPoint;
 
-// A menu on the stack that the test fills; the pointer starts in the top-left corner, away from everything.
-class ItemTest : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        menu = new ContextMenu();
-        menu->deleteWhenClosed = true;
-        fe.stack().push(menu);
-        pointAt(-399, 239);
-        frame();
-    }
-    template <typename T>
-    T* add(T* item) {
-        menu->addItem(item);
-        return item;
-    }
-    ContextMenu* menu = nullptr;
-};
+using ItemTest = frontendtest::MenuScreenTest;
 
 TEST_F(ItemTest, TheHoverLightRampsInAndOutInAQuarterSecondAt60Hz) {
     MenuItem* item = add(new MenuItem(0, 0, 0, u"Item", u""));

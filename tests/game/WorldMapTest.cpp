@@ -8,7 +8,7 @@
 #include "frontend/MenuButtonClose.h"
 #include "engine/media/Renderable.h"
 #include "frontend/ScreenFader.h"
-#include "frontend/ScreenRegistry.h"
+#include "frontend/ContextHighScores.h"
 #include "frontend/TextLabel.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextPause.h"
@@ -30,10 +30,6 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         listenToScreenSounds();
-    }
-    void TearDown() override {
-        ScreenRegistry::clear();
-        LevelTest::TearDown();
     }
     WorldManager* openMap() {
         map = new WorldManager();
@@ -119,11 +115,6 @@ TEST_F(WorldMapTest, ALossTakesALifeAndKeepsTheLevel) {
 }
 
 TEST_F(WorldMapTest, TheLastLifeLostEndsTheGameIntoTheHighScoresAndRestartsTheWorld) {
-    ScreenRegistry::add(u"ContextHighScores", [] {
-        auto* table = new Context();
-        table->deleteWhenClosed = true;
-        return table;
-    });
     profile().level.set(10);
     profile().score.set(1234567);
     profile().lives.set(1);
@@ -141,7 +132,7 @@ TEST_F(WorldMapTest, TheLastLifeLostEndsTheGameIntoTheHighScoresAndRestartsTheWo
     auto* label = dynamic_cast<TextLabel*>(message->firstChild);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, text(TextId::GAMEOVER));
-    ASSERT_NE(message->prev, map) << "the high-score table lies between the map and the message";
+    EXPECT_NE(dynamic_cast<ContextHighScores*>(message->prev), nullptr) << "the table lies under the message";
     EXPECT_GT(heardCount(u"toot2"), 0);
 }
 

@@ -128,15 +128,36 @@ bool isOnlyInstance() {
 }
 
 bool isOpenableLink(const std::u16string& link) {
-    if (link == u"readme.htm") return true;
+    if (link == kLocalDocument) return true;
     for (const char16_t* scheme : {u"http://", u"https://"})
         if (startsWithIgnoringCase(link, scheme) && link.size() > std::u16string(scheme).size()) return true;
     return false;
 }
 
+std::string localDocumentAddress(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            address += char(c);
+        } else {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 15];
+        }
+    }
+    return address;
+}
+
 void openLink(const std::u16string& link) {
     if (!isOpenableLink(link)) return;
-    platform::startDetached("xdg-open", {wstringToSystemUtf8(link)});
+    // The manual lies beside the program: it is opened there whatever the current folder is.
+    const std::string target = link == kLocalDocument
+                                   ? localDocumentAddress(wstringToSystemUtf8(getProgramFolder() + kLocalDocument))
+                                   : wstringToSystemUtf8(link);
+    platform::startDetached("xdg-open", {target});
 }
 
 int runProgram(int argc, char** argv, ApplicationFactory factory) {

@@ -56,8 +56,15 @@ int countProcessesNamed(const std::vector<platform::ProcessRecord>& processes, c
 // winner then removes what interrupted writes left in the folder.
 bool isOnlyInstance();
 
+// The game's own manual, which lies beside the program.
+inline constexpr char16_t kLocalDocument[] = u"readme.htm";
+
 // True for the links the program may open after exit: http:// and https:// addresses and its own local
 // document "readme.htm".
 bool isOpenableLink(const std::u16string& link);
-// Opens an openable link with xdg-open, started without a shell; other texts are ignored. Does not wait.
+// Opens an openable link with xdg-open, started without a shell; other texts are ignored. The manual is
+// handed over as the file address of its place in the program's folder. Does not wait.
 void openLink(const std::u16string& link);
+// A file address ("file://" and the path, every byte other than letters, digits and "/-._~" written as
+// %XX) for an absolute path given in the system's encoding.
+std::string localDocumentAddress(const std::string& path);

@@ -84,6 +84,7 @@ void Qel::readEditionSettings() {
     highScoreSigningKey = uint32_t(edition.getInt(u"Edition", u"highScoreSigningKey"));
     languageMask = edition.getString(u"Language", u"languageMask");
     onlineServerUrl = edition.getString(u"Online", u"serverUrl");
+    websiteUrl = edition.getString(u"Online", u"websiteUrl");
     // Signs score uploads; kept out of the log like the value above.
     scoreUploadKey = uint32_t(edition.getInt(u"Online", u"scoreUploadKey"));
     pFileManager->bForceDisk = false;

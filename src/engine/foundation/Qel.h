@@ -102,6 +102,7 @@ public:
     // The game's web server: its base address with the scheme ("https://host" or "http://host:port"), and
     // the key that signs score uploads (the server holds the same).
     std::u16string onlineServerUrl;
+    std::u16string websiteUrl;  // the maker's website, which the main menu links to
     uint32_t scoreUploadKey = 0;
     bool bEnableDelayedLoad = false;
     bool bWindowActive = true;

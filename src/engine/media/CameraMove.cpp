@@ -1,5 +1,11 @@
 #include "engine/media/CameraMove.h"
 
+CameraMove::CameraMove(float x, float y, float z) {
+    position = {x, y, z};
+    target.x = x;
+    target.y = y;
+}
+
 void CameraMove::tick(double, double dt) {
     if (progress >= 1) return;
     elapsed += dt;

@@ -5,6 +5,11 @@
 
 class CameraMove : public Camera {
 public:
+    // A move with the default curve and duration towards (x, y, z), looking straight ahead at (x, y).
+    CameraMove(float x, float y, float z);
+    // A move towards the default camera position.
+    CameraMove() = default;
+
     // Advances elapsed by dt and sets progress = elapsed / duration (1 for no duration), clamped to 0..1;
     // nothing once progress has reached 1. The view of the move itself is not derived again.
     void tick(double time, double dt) override;

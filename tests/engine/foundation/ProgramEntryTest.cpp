@@ -12,6 +12,8 @@
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/ProgramEntry.h"
 #include "engine/foundation/Qel.h"
+#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/TextUtils.h"
 #include "engine/foundation/WMhooks.h"
 #include "platform/Processes.h"
 #include "support/TestSupport.h"
@@ -158,6 +160,21 @@ TEST_F(LinkOpenerTest, PendingLinkOpensAfterTheEngineSavedItsSettings) {
     WMhooks::windowClose();
     EXPECT_EQ(qel, nullptr);
     EXPECT_EQ(waitForNote(), "saved|1|https://example.invalid/a b;touch x");
+}
+
+TEST_F(LinkOpenerTest, TheManualOpensFromTheProgramsFolderAsAFileAddress) {
+    ASSERT_TRUE(idleStep(nullptr));
+    FakeApplication::pendingUrl = u"readme.htm";
+    WMhooks::windowClose();
+    const std::string expected = localDocumentAddress(wstringToSystemUtf8(getProgramFolder() + u"readme.htm"));
+    EXPECT_EQ(expected.rfind("file:///", 0), 0u) << expected;
+    EXPECT_EQ(waitForNote(), "saved|1|" + expected) << "never the bare name, which the current folder would resolve";
+}
+
+TEST(ProgramEntry, FileAddressesEscapeEverythingButPlainPathCharacters) {
+    EXPECT_EQ(localDocumentAddress("/opt/rimo/readme.htm"), "file:///opt/rimo/readme.htm");
+    EXPECT_EQ(localDocumentAddress("/home/a b/Jeux #1/r%e?.htm"), "file:///home/a%20b/Jeux%20%231/r%25e%3F.htm");
+    EXPECT_EQ(localDocumentAddress("/h\xc3\xa9/x_y~z-1.htm"), "file:///h%C3%A9/x_y~z-1.htm");
 }
 
 TEST_F(LinkOpenerTest, NoLinkOpensNothing) {
