@@ -18,6 +18,7 @@
 #include "frontend/MenuButtonClose.h"
 #include "frontend/ScreenFader.h"
 #include "frontend/ContextHighScores.h"
+#include "frontend/IntroBackdrop.h"
 #include "frontend/TextLabel.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextRestartConfirm.h"
@@ -318,6 +319,7 @@ void WorldManager::showGameOver() {
     push(new ContextHighScores());
     Game* game = getGame();
     auto* message = new Context();
+    message->preHook = game ? game->pIntroBackdrop.get() : nullptr;
     message->postHook = game ? game->pLogoLayer.get() : nullptr;
     message->duration = 5.0;
     message->skipKeyCloses = true;

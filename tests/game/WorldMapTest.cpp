@@ -186,6 +186,9 @@ TEST_F(WorldMapTest, WinningTheLastLevelShowsTheEndingEntersTheScoreAndStartsAga
         ASSERT_LT(pages, 10);
     }
     EXPECT_EQ(pages, 3);
+    ASSERT_NE(dynamic_cast<ContextHighScores*>(fe.stack().getTop()), nullptr) << "then the score in the table";
+    fe.stack().getTop()->closeRequested = true;
+    frame();
     EXPECT_EQ(fe.stack().getTop(), map);
     frame();
     for (WorldMarker* marker : map->markers) EXPECT_TRUE(marker->unlocked);
