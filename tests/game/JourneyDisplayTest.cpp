@@ -24,21 +24,7 @@ protected:
         const std::set<std::u16string> wanted = {u"worldMap", u"worldMapMarkers", u"HUDbar", u"HUDicons", u"ladder",
                                                  u"smoke", u"speechBubble", u"bear", u"awardRibbon", u"awardStar",
                                                  u"flare", u"gui-game-button-speech"};
-        FileManager archive;
-        archive.bUseWad = true;
-        archive.useWad(utf8ToWString(testsupport::buildPath("Vivadevi.dat")));
-        FileManager* saved = fe.qel().pFileManager;
-        fe.qel().pFileManager = &archive;
-        for (const LoaderTexture& row : loadersteps::textures()) {
-            if (!wanted.count(row.name)) continue;
-            auto texture = std::make_unique<Texture>(row.flags, row.file);
-            if (row.anchorFrame >= 0) texture->skins[size_t(row.anchorFrame)]->setAnchor(row.anchor);
-            fe.resources.resources[row.name] = texture.get();
-            for (size_t i = 0; i < texture->skins.size(); ++i)
-                fe.resources.resources[format(u"%s:%d", std::u16string(row.name), int32_t(i))] = texture->skins[i];
-            art.push_back(std::move(texture));
-        }
-        fe.qel().pFileManager = saved;
+        loadGameArt(wanted);
     }
     void TearDown() override {
         if (started) {
@@ -52,7 +38,6 @@ protected:
     static int lit(const std::vector<uint32_t>& pixels) {
         return int(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; }));
     }
-    std::vector<std::unique_ptr<Texture>> art;
 };
 
 TEST_F(JourneyDisplayTest, TheMapAndTheScreensOverItAndOverTheLevelAreDrawn) {

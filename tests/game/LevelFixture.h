@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/FileManager.h"
 #include "engine/media/ArcQuad.h"
+#include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
+#include "frontend/LoaderSteps.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/Context.h"
@@ -118,6 +121,25 @@ protected:
         GameSound::listener = [](const std::u16string& name, int32_t) { heardSounds().push_back(name); };
     }
     int heardCount(const char16_t* name) { return int(std::count(heardSounds().begin(), heardSounds().end(), name)); }
+    // The named pictures read from the game's data archive through the loader's own table and registered
+    // over the fixture's plain ones; the textures live in `art`.
+    void loadGameArt(const std::set<std::u16string>& wanted) {
+        FileManager archive;
+        archive.bUseWad = true;
+        archive.useWad(utf8ToWString(testsupport::buildPath("Vivadevi.dat")));
+        FileManager* saved = fe.qel().pFileManager;
+        fe.qel().pFileManager = &archive;
+        for (const LoaderTexture& row : loadersteps::textures()) {
+            if (!wanted.count(row.name)) continue;
+            auto texture = std::make_unique<Texture>(row.flags, row.file);
+            if (row.anchorFrame >= 0) texture->skins[size_t(row.anchorFrame)]->setAnchor(row.anchor);
+            fe.resources.resources[row.name] = texture.get();
+            for (size_t i = 0; i < texture->skins.size(); ++i)
+                fe.resources.resources[format(u"%s:%d", std::u16string(row.name), int32_t(i))] = texture->skins[i];
+            art.push_back(std::move(texture));
+        }
+        fe.qel().pFileManager = saved;
+    }
     // One frame of the screen stack.
     void frame() { fe.stack().update(0, 0); }
 
@@ -125,6 +147,7 @@ protected:
     testsupport::TempDir dataDir;
     testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataDir.path()};
     testsupport::TempDir musicDir;
+    std::vector<std::unique_ptr<Texture>> art;  // loadGameArt's pictures
     FileManager files;
     GameFrontEnd fe;
     GameController::SoundPlayer savedPlayer = GameController::playSound;
