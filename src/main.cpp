@@ -7,6 +7,7 @@
 #include "frontend/Loader.h"
 #include "frontend/ScreenRegistry.h"
 #include "game/Game.h"
+#include "game/WorldManager.h"
 #include "online/NetworkHooks.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
     ScreenRegistry::add(kScreenOptions, [] { return static_cast<Context*>(new ContextOptions()); });
+    ScreenRegistry::add(kScreenWorldMap, [] { return static_cast<Context*>(new WorldManager()); });
     return std::make_unique<Game>();
 }
 

@@ -103,6 +103,12 @@ void GameController::serialize(Packet&) {}
 
 void GameController::save() {}
 
+bool GameController::load() {
+    if (ProfileData* profile = getCurrentProfile()) profile->bHasSavedGame = false;
+    // The saved game's reader is still to come: the level starts afresh.
+    return false;
+}
+
 void GameController::tickContents(double time, double dt) {
     if (state != STATE_CREATED) {
         cargoStats.reset();

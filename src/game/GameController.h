@@ -65,6 +65,9 @@ public:
 
     // Writes the level in play to the current profile's saved game.
     void save();
+    // Reads the current profile's saved game into this screen; false when it cannot. The has-saved-game
+    // flag is cleared either way, so a damaged file is not tried again.
+    bool load();
 
     // Difficulty, music, budgets and drives from the current profile's level, the level itself, the camera
     // and the launcher's first launch point.

@@ -47,27 +47,11 @@ protected:
         window.reset();
     }
 
-    // The pictures the play field draws, read from the game's data archive through the loader's own table
-    // and registered over the fixture's plain ones.
+    // The pictures the play field draws, from the game's data archive.
     void loadGameArt() {
-        const std::set<std::u16string> wanted = {u"cargo", u"wildcard", u"fireball", u"bonus", u"launcher",
-                                                 u"chain", u"beam", u"bowstring", u"placementIcons", u"dock",
-                                                 u"car", u"flare", u"heart", u"smoke", u"ladder"};
-        FileManager archive;
-        archive.bUseWad = true;
-        archive.useWad(utf8ToWString(testsupport::buildPath("Vivadevi.dat")));
-        FileManager* saved = fe.qel().pFileManager;
-        fe.qel().pFileManager = &archive;
-        for (const LoaderTexture& row : loadersteps::textures()) {
-            if (!wanted.count(row.name)) continue;
-            auto texture = std::make_unique<Texture>(row.flags, row.file);
-            if (row.anchorFrame >= 0) texture->skins[size_t(row.anchorFrame)]->setAnchor(row.anchor);
-            fe.resources.resources[row.name] = texture.get();
-            for (size_t i = 0; i < texture->skins.size(); ++i)
-                fe.resources.resources[format(u"%s:%d", std::u16string(row.name), int32_t(i))] = texture->skins[i];
-            art.push_back(std::move(texture));
-        }
-        fe.qel().pFileManager = saved;
+        LevelTest::loadGameArt({u"cargo", u"wildcard", u"fireball", u"bonus", u"launcher", u"chain", u"beam",
+                                      u"bowstring", u"placementIcons", u"dock", u"car", u"flare", u"heart", u"smoke",
+                                      u"ladder"});
     }
 
     // A straight track across the screen in place of the level design's tracks; the level is played from
@@ -160,7 +144,6 @@ protected:
     }
 
     std::unique_ptr<platform::Window> window;
-    std::vector<std::unique_ptr<Texture>> art;
     bool started = false;
 };
 

@@ -6,15 +6,21 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/FileManager.h"
+#include "engine/media/ArcQuad.h"
+#include "engine/media/Skin.h"
+#include "engine/media/Texture.h"
+#include "frontend/LoaderSteps.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/QelInput.h"
+#include "engine/media/Sound.h"
 #include "engine/media/SoundStream.h"
 #include "frontend/FrontEndFixture.h"
 #include "game/Game.h"
@@ -28,6 +34,12 @@ namespace leveltest {
 using GameFrontEnd = frontendtest::BasicFrontEnd<Game>;
 
 inline std::vector<std::u16string>& playedSounds() {
+    static std::vector<std::u16string> sounds;
+    return sounds;
+}
+
+// The screens' sounds (GameSound) heard since listenToScreenSounds.
+inline std::vector<std::u16string>& heardSounds() {
     static std::vector<std::u16string> sounds;
     return sounds;
 }
@@ -47,6 +59,11 @@ protected:
     void start(std::unique_ptr<platform::GpuDevice> device) {
         fe.start(std::move(device));
         for (const auto& [name, colours] : pictures()) fe.addTexture(name, colours);
+        addBendableHand();
+        // Menu buttons play "mouseClick"; without an audio service the sound never loads.
+        auto* click = new Sound(0, 4, u"sfx/mouseclick.ogg");
+        game().pRoot->appendChild(click);
+        fe.resources.addResource(click, u"mouseClick");
         // Streams over empty files, which only check that their file exists while loading is delayed.
         files.bUseWad = false;
         fe.qel().pFileManager = &files;
@@ -87,10 +104,50 @@ protected:
         if (setUp) level->setupLevel();
         return level;
     }
+    // The bear's hand as the loader makes it: a bendable copy of its picture.
+    void addBendableHand() {
+        auto* hand = static_cast<Texture*>(fe.resources.find(true, u"bearHand"));
+        auto* bend = new ArcQuad();
+        bend->vertical = true;
+        bend->setFromQuad(static_cast<Quad*>(fe.resources.find(true, u"bearHand:0")));
+        bend->segments = 8;
+        bend->setupSegments();
+        hand->skins.push_back(bend);
+        fe.resources.addResource(bend, u"bearHand:bend");
+    }
+    // Records the screens' sounds by name in heardSounds instead of ignoring them.
+    void listenToScreenSounds() {
+        heardSounds().clear();
+        GameSound::listener = [](const std::u16string& name, int32_t) { heardSounds().push_back(name); };
+    }
+    int heardCount(const char16_t* name) { return int(std::count(heardSounds().begin(), heardSounds().end(), name)); }
+    // The named pictures read from the game's data archive through the loader's own table and registered
+    // over the fixture's plain ones; the textures live in `art`.
+    void loadGameArt(const std::set<std::u16string>& wanted) {
+        FileManager archive;
+        archive.bUseWad = true;
+        archive.useWad(utf8ToWString(testsupport::buildPath("Vivadevi.dat")));
+        FileManager* saved = fe.qel().pFileManager;
+        fe.qel().pFileManager = &archive;
+        for (const LoaderTexture& row : loadersteps::textures()) {
+            if (!wanted.count(row.name)) continue;
+            auto texture = std::make_unique<Texture>(row.flags, row.file);
+            if (row.anchorFrame >= 0) texture->skins[size_t(row.anchorFrame)]->setAnchor(row.anchor);
+            fe.resources.resources[row.name] = texture.get();
+            for (size_t i = 0; i < texture->skins.size(); ++i)
+                fe.resources.resources[format(u"%s:%d", std::u16string(row.name), int32_t(i))] = texture->skins[i];
+            art.push_back(std::move(texture));
+        }
+        fe.qel().pFileManager = saved;
+    }
     // One frame of the screen stack.
     void frame() { fe.stack().update(0, 0); }
 
+    // User data saved by the world map goes to a folder of the test's own.
+    testsupport::TempDir dataDir;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", dataDir.path()};
     testsupport::TempDir musicDir;
+    std::vector<std::unique_ptr<Texture>> art;  // loadGameArt's pictures
     FileManager files;
     GameFrontEnd fe;
     GameController::SoundPlayer savedPlayer = GameController::playSound;
@@ -102,6 +159,11 @@ protected:
     static constexpr uint32_t kStarsColour = 0xFF20E020u;
     static constexpr uint32_t kProgressColour = 0xFF101010u;
     static constexpr uint32_t kFillColour = 0xFFE0E020u;
+    static constexpr uint32_t kBearColour = 0xFF806040u;
+    static constexpr uint32_t kBubbleColour = 0xFFFAFAFAu;
+    static constexpr uint32_t kMapColour = 0xFF3A7A3Au;
+    static constexpr uint32_t kTrainColour = 0xFFC02020u;
+    static constexpr uint32_t kStationColour = 0xFF2020C0u;
     static std::vector<std::pair<std::u16string, std::vector<uint32_t>>> pictures() {
         const uint32_t grey = 0xFF808080u;
         return {{u"HUDbar", {kBarColour}},
@@ -124,7 +186,15 @@ protected:
                 {u"heart", {grey, grey}},
                 {u"smoke", {grey}},
                 {u"launcher", {grey, grey, grey}},
-                {u"speechArrow", {0xFFFFFFFFu, 0xFFFFFFFFu}}};
+                {u"speechArrow", {0xFFFFFFFFu, 0xFFFFFFFFu}},
+                {u"bear", {kBearColour, 0xFF000000u, 0xFF000000u}},
+                {u"bearHand", {kBearColour}},
+                {u"speechBubble", {kBubbleColour}},
+                {u"gui-game-button-speech", {kBubbleColour, 0xFFF0F0F0u}},
+                {u"worldMap", {kMapColour}},
+                {u"worldMapMarkers", {kTrainColour, kStationColour}},
+                {u"awardRibbon", {0xFF2040A0u}},
+                {u"awardStar", {0xFFFFFFFFu}}};
     }
 };
 

@@ -44,12 +44,12 @@ protected:
         frame();
     }
     double since(int32_t from, int32_t to) { return entered.at(to) - entered.at(from); }
-    // Closes whatever is open and deletes the world map, which deletes a level screen it still keeps.
+    // Closes whatever is open; the world map goes with it and deletes a level screen it still keeps.
     void finish() {
         for (BasicLink* node = fe.stack().firstChild; node; node = node->next)
             static_cast<Context*>(node)->closeRequested = true;
         frame();
-        delete map;
+        map = nullptr;  // the world map deletes itself when it closes
         EXPECT_EQ(game().gameController, nullptr);
         entered.clear();
     }

@@ -1,0 +1,33 @@
+#include "game/WorldMapPlayButton.h"
+
+#include "game/Game.h"
+#include "game/GameController.h"
+#include "game/GameText.h"
+#include "game/WorldManager.h"
+
+WorldMapPlayButton::WorldMapPlayButton(float x, float y, float z) : MenuButton(x, y, z, u"", u"") {}
+
+void WorldMapPlayButton::tick(double time, double dt) {
+    MenuButton::tick(time, dt);
+    Game* game = getGame();
+    newGame = !game || !game->gameController;
+    if (!newGame) caption = gameText(TextId::CONTINUELEVEL);
+    else caption = gameText(WorldManager::getCurrentLevel() == 0 ? TextId::PLAY : TextId::PLAYNEXTLEVEL);
+}
+
+void WorldMapPlayButton::render() {
+    MenuItem::render();
+    if (bHovered || bHighlighted) QelBase::render();
+}
+
+void WorldMapPlayButton::onClick() {
+    MenuButton::onClick();
+    Game* game = getGame();
+    if (!game || !game->pContextManager) return;
+    game->applySettings(-1, -1);
+    if (newGame) game->gameController = new GameController();
+    game->gameController->closeRequested = false;
+    game->pContextManager->push(game->gameController);
+    if (newGame) game->gameController->startGame();
+    else game->gameController->continueGame();
+}
