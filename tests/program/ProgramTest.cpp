@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,13 +142,36 @@ struct StartedProgram {
         if (!entered && pid > 0) kill(pid, SIGKILL);
         return entered;
     }
+
+    // A test that ends early (a failed stage) must not leave the program running.
+    ~StartedProgram() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
 };
 
-TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+// The program's tests run on an X display of their own; they skip without one.
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* displayName = std::getenv("DISPLAY");
+        if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
+        display = XOpenDisplay(nullptr);
+        if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+    }
+    void TearDown() override {
+        if (display) XCloseDisplay(display);
+    }
+    static bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+    Display* display = nullptr;
+};
+
+TEST_F(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
 
     // A small window: a full-screen one would cover the display.
     StartedProgram run("rimo-test", "[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n");
@@ -170,7 +192,6 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, first)) != 0; }, std::chrono::seconds(10)));
     sendDeleteWindow(display, window);
     EXPECT_EQ(waitForExit(first, std::chrono::seconds(30)), 0);
-    XCloseDisplay(display);
 
     lines = logTexts(logPath);
     EXPECT_TRUE(contains(lines, "deleteQEL(): QEL shutting down..."));
@@ -193,11 +214,7 @@ TEST(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
 
 namespace {
 
-TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+TEST_F(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
 
     StartedProgram run("rimo-gfx", "[QelGraphics]\r\nvideoModeWidth=480\r\nvideoModeHeight=360\r\nbFullScreen=No\r\n");
     ASSERT_TRUE(run.enteredLoop());
@@ -223,7 +240,6 @@ TEST(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
         << attributes.width << "x" << attributes.height;
     sendDeleteWindow(display, window);
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(30)), 0);
-    XCloseDisplay(display);
 
     lines = logTexts(logPath);
     ASSERT_FALSE(lines.empty());
@@ -255,12 +271,8 @@ void closeProgram(Display* display, StartedProgram& run) {
     EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
 }
 
-TEST(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+TEST_F(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
 
     // A 480 x 288 window shows the 800 x 480 screen at 0.6 of its size.
     StartedProgram run("rimo-flags",
@@ -290,16 +302,11 @@ TEST(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
     }
     EXPECT_TRUE(loaded) << "a click on a flag lets loading finish";
     closeProgram(display, run);
-    XCloseDisplay(display);
     const std::string settings = testsupport::readFileText(run.folder + "Vivadevi.cfg");
     EXPECT_NE(settings.find("defaultLanguage=1\r\n"), std::string::npos) << "French is kept for the next start";
 }
 
-TEST(Program, WithAutomaticChoiceTheLanguageComesFromTheLocale) {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+TEST_F(Program, WithAutomaticChoiceTheLanguageComesFromTheLocale) {
 
     testsupport::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
     testsupport::ScopedEnv lang("LANG", "de_DE.UTF-8");
@@ -310,7 +317,6 @@ TEST(Program, WithAutomaticChoiceTheLanguageComesFromTheLocale) {
     EXPECT_TRUE(contains(lines, "Loader::loadStuff(): Multilanguage mode (-2)."));
     EXPECT_TRUE(contains(lines, "ContextLanguageSelect::autodetectLanguage(): Trying to autodetect system language 'de'..."));
     closeProgram(display, run);
-    XCloseDisplay(display);
     const std::string settings = testsupport::readFileText(run.folder + "Vivadevi.cfg");
     EXPECT_NE(settings.find("defaultLanguage=2\r\n"), std::string::npos) << "German is kept";
 }
@@ -430,23 +436,12 @@ private:
     std::string window;
 };
 
-TEST(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndSaves) {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+TEST_F(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndSaves) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
 
     StartedProgram run("rimo-menu",
                        "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=480\r\nbFullScreen=No\r\n");
     ASSERT_TRUE(run.enteredLoop());
-    // A stage that fails ends the test; the program must not outlive it.
-    std::unique_ptr<StartedProgram, void (*)(StartedProgram*)> stopper(&run, [](StartedProgram* started) {
-        if (waitpid(started->pid, nullptr, WNOHANG) == 0) {
-            kill(started->pid, SIGKILL);
-            waitpid(started->pid, nullptr, 0);
-        }
-    });
     Window found = 0;
     ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
     const std::string window = std::to_string(found);
@@ -505,7 +500,6 @@ TEST(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndSav
     player.key("Left");
     player.key("Return");
     EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
-    XCloseDisplay(display);
     const auto lines = logTexts(run.logPath);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
@@ -559,12 +553,8 @@ std::string settingOf(const std::string& settings, const std::string& key) {
     return settings.substr(start, settings.find("\r\n", start) - start);
 }
 
-TEST(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFlagsShow) {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
+TEST_F(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFlagsShow) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
 
     StartedProgram run("rimo-options", "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\n"
                                         "videoModeHeight=480\r\nbFullScreen=No\r\n");
@@ -648,7 +638,6 @@ TEST(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFlag
         << "background share " << backgroundShare(flags);
     sendDeleteWindow(display, found);
     EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
-    XCloseDisplay(display);
 
     // What the game's own loader reads back.
     testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
