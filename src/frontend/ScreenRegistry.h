@@ -34,3 +34,5 @@ inline constexpr char16_t kScreenCredits[] = u"ContextCredits";
 inline constexpr char16_t kScreenHighScoreOptions[] = u"ContextHighScoreOptions";
 inline constexpr char16_t kScreenWorldMap[] = u"WorldManager";
 inline constexpr char16_t kScreenNetworkWizard[] = u"ContextNetworkWizard1";
+// Pushed by the high-score options when the network is configured.
+inline constexpr char16_t kScreenUploadScores[] = u"ContextUploadScores";
