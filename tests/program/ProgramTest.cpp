@@ -1,175 +1,9 @@
 // The built program as a user starts it: on the test display, with its user data in a temporary folder,
 // closed by the window manager's close request.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "frontend/GameConfiguration.h"
-#include "support/StandIn.h"
-#include "support/TestSupport.h"
+#include "program/ProgramHarness.h"
 
-// Last: Xlib defines macros (None, Status, Bool) that would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Polls condition every 20 ms until it holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
-// Starts the program by path with XDG_DATA_HOME set; returns its process id.
-pid_t startProgram(const std::string& path, const std::string& dataHome) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit status of the child (128 + signal when killed), or -1 when it did not end in time; a child
-// still running then is killed so that the test never blocks.
-int waitForExit(pid_t pid, std::chrono::seconds limit) {
-    int status = 0;
-    bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
-
-// The top-level window whose _NET_WM_PID is pid; 0 when there is none.
-Window findWindowOf(Display* display, pid_t pid) {
-    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Window root = XDefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                               &data) == Success &&
-            data) {
-            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
-            XFree(data);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// What a window manager sends when the user closes a window.
-void sendDeleteWindow(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
-std::vector<std::string> logTexts(const std::string& path) {
-    std::string all = testsupport::readFileText(path);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        std::string line = all.substr(start, end - start);
-        lines.push_back(line.substr(line.find('\t') + 1));
-    }
-    return lines;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& text) {
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
-// One started copy of the built program under a name of its own (so copies started by other test runs
-// on this machine do not count as running instances of it), with its own user-data folder seeded with
-// the given user settings. The program still finds its edition settings beside the real file.
-struct StartedProgram {
-    testsupport::TempDir dataHome;
-    testsupport::TempDir bin;
-    std::string program;
-    std::string folder;
-    std::string logPath;
-    pid_t pid = -1;
-
-    StartedProgram(const std::string& name, const std::string& userSettings)
-        : program(bin.file(name + "-" + std::to_string(getpid()))),
-          folder(dataHome.path() + "/Vantorel studios/Vivadevi/1.47/"),
-          logPath(folder + "Vivadevi.log") {
-        std::filesystem::create_directories(folder);
-        testsupport::writeFileBytes(folder + "Vivadevi.cfg",
-                                    std::vector<uint8_t>(userSettings.begin(), userSettings.end()));
-        if (symlink(testsupport::buildPath("rimo").c_str(), program.c_str()) == 0)
-            pid = startProgram(program, dataHome.path());
-    }
-
-    // Waits until the program logs that it entered its loop; kills it when it does not.
-    bool enteredLoop() {
-        bool entered =
-            pid > 0 && waitFor([&] { return contains(logTexts(logPath), "createQEL(): Entering game loop."); },
-                               std::chrono::seconds(30));
-        if (!entered && pid > 0) kill(pid, SIGKILL);
-        return entered;
-    }
-
-    // A test that ends early (a failed stage) must not leave the program running.
-    ~StartedProgram() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    StartedProgram(const StartedProgram&) = delete;
-    StartedProgram& operator=(const StartedProgram&) = delete;
-};
-
-// The program's tests run on an X display of their own; they skip without one.
-class Program : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* displayName = std::getenv("DISPLAY");
-        if (!displayName || !*displayName) RIMO_STAND_IN_MISSING() << "no X display (run under xvfb-run)";
-        display = XOpenDisplay(nullptr);
-        if (!display) RIMO_STAND_IN_MISSING() << "the X display cannot be opened";
-    }
-    void TearDown() override {
-        if (display) XCloseDisplay(display);
-    }
-    static bool hasXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
-
-    Display* display = nullptr;
-};
+namespace programtest {
 
 TEST_F(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
 
@@ -210,10 +44,6 @@ TEST_F(Program, StartsOnceRunsAndClosesCleanlyOnTheCloseRequest) {
     EXPECT_TRUE(language == "-2" || (language.size() == 1 && language[0] >= '0' && language[0] <= '4')) << language;
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
 
     StartedProgram run("rimo-gfx", "[QelGraphics]\r\nvideoModeWidth=480\r\nvideoModeHeight=360\r\nbFullScreen=No\r\n");
@@ -247,28 +77,6 @@ TEST_F(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
     std::string saved = testsupport::readFileText(folder + "Vivadevi.cfg");
     for (const char* line : {"videoModeWidth=480", "videoModeHeight=360", "bFullScreen=No"})
         EXPECT_NE(saved.find(std::string(line) + "\r\n"), std::string::npos) << line;
-}
-
-}  // namespace
-
-namespace {
-
-// Runs xdotool with the arguments; its exit status.
-int xdotool(const std::string& arguments) {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
-}
-
-// The program with the settings, until its log holds the line (false when it never does).
-bool logShows(StartedProgram& run, const std::string& line) {
-    return waitFor([&] { return contains(logTexts(run.logPath), line); }, std::chrono::seconds(60));
-}
-
-// Closes the program as the window manager would and waits for its clean exit.
-void closeProgram(Display* display, StartedProgram& run) {
-    Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
-    sendDeleteWindow(display, window);
-    EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
 }
 
 TEST_F(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
@@ -320,121 +128,6 @@ TEST_F(Program, WithAutomaticChoiceTheLanguageComesFromTheLocale) {
     const std::string settings = testsupport::readFileText(run.folder + "Vivadevi.cfg");
     EXPECT_NE(settings.find("defaultLanguage=2\r\n"), std::string::npos) << "German is kept";
 }
-
-}  // namespace
-
-namespace {
-
-// A screenshot the program wrote (24-bit BMP, rows from the bottom), as 0xRRGGBB pixels.
-struct Shot {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-
-    // The share of pixels brighter than near-black.
-    double litShare() const {
-        if (pixels.empty()) return 0;
-        size_t lit = 0;
-        for (uint32_t p : pixels)
-            if (((p >> 16) & 0xFF) > 24 || ((p >> 8) & 0xFF) > 24 || (p & 0xFF) > 24) ++lit;
-        return double(lit) / double(pixels.size());
-    }
-    // The share of pixels that differ clearly from the other picture's.
-    double changedShare(const Shot& other) const {
-        if (pixels.size() != other.pixels.size() || pixels.empty()) return 1;
-        size_t changed = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            int d = 0;
-            for (int shift : {0, 8, 16})
-                d = std::max(d, std::abs(int((pixels[i] >> shift) & 0xFF) - int((other.pixels[i] >> shift) & 0xFF)));
-            if (d > 32) ++changed;
-        }
-        return double(changed) / double(pixels.size());
-    }
-};
-
-uint32_t u32At(const std::string& bytes, size_t at) {
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16 |
-           uint32_t(uint8_t(bytes[at + 3])) << 24;
-}
-
-// The picture once the file is complete; false while it is missing or still being written.
-bool readShot(const std::string& path, Shot& shot) {
-    const std::string bytes = testsupport::readFileText(path);
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || u32At(bytes, 2) != bytes.size()) return false;
-    shot.width = int32_t(u32At(bytes, 18));
-    shot.height = int32_t(u32At(bytes, 22));
-    const size_t stride = (size_t(shot.width) * 3 + 3) / 4 * 4;
-    const size_t offset = u32At(bytes, 10);
-    if (shot.width <= 0 || shot.height <= 0 || offset + stride * size_t(shot.height) > bytes.size()) return false;
-    shot.pixels.assign(size_t(shot.width) * size_t(shot.height), 0);
-    for (int32_t y = 0; y < shot.height; ++y)
-        for (int32_t x = 0; x < shot.width; ++x) {
-            const size_t at = offset + size_t(shot.height - 1 - y) * stride + size_t(x) * 3;
-            shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] =
-                uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16;
-        }
-    return true;
-}
-
-std::vector<std::string> screenshotFiles(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".bmp") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Drives the started program's window with keys and takes its screenshots with F9.
-class PlayerAtTheWindow {
-public:
-    PlayerAtTheWindow(StartedProgram& run, const std::string& window) : run(run), window(window) {}
-
-    // Holds the key long enough for a frame to see it down, then up long enough for one to see it up: the
-    // program reads the keyboard once a frame, and a loaded machine draws slow frames.
-    void key(const std::string& name) {
-        xdotool("keydown --window " + window + " " + name);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        xdotool("keyup --window " + window + " " + name);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    // One new screenshot, or false when none arrives. F9 stays down until the picture is there, so that a
-    // long frame cannot swallow the whole press.
-    bool take(Shot& shot) {
-        const size_t before = screenshotFiles(run.folder).size();
-        xdotool("keydown --window " + window + " F9");
-        const bool taken = waitFor(
-            [&] {
-                std::vector<std::string> files = screenshotFiles(run.folder);
-                if (files.size() <= before) return false;
-                // Names carry the date and the clock, so the newest sorts last.
-                return readShot(files.back(), shot);
-            },
-            std::chrono::seconds(3));
-        xdotool("keyup --window " + window + " F9");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return taken;
-    }
-    // Screenshots until one satisfies the test, at most `tries`; the last one taken stays in `shot`, and the
-    // lit shares of all of them in `seen`.
-    bool takeUntil(Shot& shot, const std::function<bool(const Shot&)>& good, int tries) {
-        seen.clear();
-        for (int i = 0; i < tries; ++i) {
-            if (!take(shot)) {
-                seen += "none ";
-                continue;
-            }
-            seen += std::to_string(shot.litShare()) + " ";
-            if (good(shot)) return true;
-        }
-        return false;
-    }
-
-    std::string seen;
-
-private:
-    StartedProgram& run;
-    std::string window;
-};
 
 TEST_F(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndSaves) {
     if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
@@ -505,52 +198,6 @@ TEST_F(Program, AFirstStartShowsSplashIntroAndMenuAndEscapeAsksBeforeItQuitsAndS
     EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
     for (const char* file : {"Vivadevi.pro", "Vivadevi.hst", "Vivadevi.cfg"})
         EXPECT_TRUE(testsupport::pathExists(folder + file)) << file;
-}
-
-}  // namespace
-
-namespace {
-
-// The options as a player uses them: every page opens from the options menu, a change on each is kept
-// across the restart that a change of language makes, the advanced page sizes the window, and the
-// restarted program asks for the language with its flags.
-class OptionsAtTheWindow {
-public:
-    OptionsAtTheWindow(Display* display, Window window) : display(display), window(window), id(std::to_string(window)) {}
-
-    // A press and release at a point of the 800 x 480 screen (origin in the centre, y up), wherever the
-    // picture lies in the window now.
-    void click(float x, float y) {
-        XWindowAttributes a{};
-        XGetWindowAttributes(display, window, &a);
-        const float scale = std::min(float(a.width) / 800.0f, float(a.height) / 480.0f);
-        const int px = int(float(a.width) / 2 + x * scale);
-        const int py = int(float(a.height) / 2 - y * scale);
-        xdotool("mousemove --window " + id + " " + std::to_string(px) + " " + std::to_string(py));
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        xdotool("mousedown --window " + id + " 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        xdotool("mouseup --window " + id + " 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    int width() {
-        XWindowAttributes a{};
-        XGetWindowAttributes(display, window, &a);
-        return a.width;
-    }
-
-private:
-    Display* display;
-    Window window;
-    std::string id;
-};
-
-// The value of key in the settings text, or "" when it is missing.
-std::string settingOf(const std::string& settings, const std::string& key) {
-    const size_t at = settings.find("\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size() + 2;
-    return settings.substr(start, settings.find("\r\n", start) - start);
 }
 
 TEST_F(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFlagsShow) {
@@ -654,4 +301,4 @@ TEST_F(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFl
     EXPECT_NE(settingOf(settings, "videoModeWidth"), "800");
 }
 
-}  // namespace
+}  // namespace programtest
