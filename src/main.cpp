@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/WorldManager.h"
 #include "online/NetworkHooks.h"
+#include "online/OnlineScreens.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
     ScreenRegistry::add(kScreenOptions, [] { return static_cast<Context*>(new ContextOptions()); });
     ScreenRegistry::add(kScreenWorldMap, [] { return static_cast<Context*>(new WorldManager()); });
+    OnlineScreens::registerAll();
     return std::make_unique<Game>();
 }
 

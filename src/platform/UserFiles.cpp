@@ -34,6 +34,10 @@ bool moveFileAside(const std::string& path, const std::string& aside) {
     return ::rename(path.c_str(), aside.c_str()) == 0;
 }
 
+bool removeUserFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
 bool restrictFolderToUser(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;

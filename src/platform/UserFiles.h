@@ -13,6 +13,8 @@ std::FILE* openRegularFileForReading(const std::string& path);
 bool pathExists(const std::string& path);
 // Renames path to aside, replacing an earlier file there; false when the system refuses.
 bool moveFileAside(const std::string& path, const std::string& aside);
+// Removes the file at path (a link in its place, never what it points to); false when nothing was removed.
+bool removeUserFile(const std::string& path);
 // Sets mode 0700 on a folder of the user's (a link in its place is left alone); false when it cannot.
 bool restrictFolderToUser(const std::string& path);
 // Whether path is a folder in which this process can create files.

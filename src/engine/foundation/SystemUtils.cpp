@@ -75,6 +75,9 @@ std::u16string getCrashScreenshotPath() {
 std::u16string getCrashLogPath() {
     return crashPath(u".log");
 }
+std::u16string getCrashNetTrafficPath() {
+    return crashPath(u".net");
+}
 
 std::u16string getExecutableFolder() {
     std::string path = platform::executablePath();

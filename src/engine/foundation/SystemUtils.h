@@ -33,10 +33,12 @@ std::u16string getUserDataFolder();
 void reportUnusableUserDataFolder(const std::u16string& folder);
 // The same folder as getUserDataFolder; the settings file, log and crash files lie in it.
 std::u16string getUserDataDirectory();
-// Crash files in the user-data folder: "crash.Vivadevi" with ".mdmp", ".jpg" or ".log".
+// Crash files in the user-data folder: "crash.Vivadevi" with ".mdmp", ".jpg", ".log" or ".net" (network
+// traffic, which nothing writes but the error report sends and deletes when present).
 std::u16string getCrashMiniDumpPath();
 std::u16string getCrashScreenshotPath();
 std::u16string getCrashLogPath();
+std::u16string getCrashNetTrafficPath();
 
 // The folder of the running executable, no trailing separator ("." when it cannot be found).
 std::u16string getExecutableFolder();

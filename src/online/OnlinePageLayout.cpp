@@ -1,0 +1,85 @@
+#include "online/OnlinePageLayout.h"
+
+#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/Qel.h"
+#include "engine/foundation/TextUtils.h"
+#include "frontend/ContextMenu.h"
+#include "frontend/MenuButtonClose.h"
+#include "frontend/MessageViewer.h"
+#include "frontend/OptionPageLayout.h"
+#include "online/HttpRequest.h"
+
+void OnlinePageLayout::setup(ContextMenu& page, TextId title) {
+    OptionPageLayout::setup(page);
+    OptionPageLayout::addTitle(page, title);
+}
+
+MessageViewer* OnlinePageLayout::addViewer(ContextMenu& page) {
+    auto* viewer = new MessageViewer();
+    // The line step is negative (lines go down), so the first line stands above the middle.
+    viewer->origin = Vector3(0, -(float(viewer->maxLines) * viewer->lineSpacing) / 2, 0);
+    page.appendChild(viewer);
+    return viewer;
+}
+
+MenuButtonClose* OnlinePageLayout::addCancelButton(ContextMenu& page) {
+    auto* cancel = new MenuButtonClose(float(80 - page.layoutHalfWidth), float(-page.layoutHalfHeight), 0,
+                                       text(TextId::CANCEL), u"");
+    cancel->setWidth(kCornerButtonWidth);
+    page.addItem(cancel);
+    return cancel;
+}
+
+MenuButton* OnlinePageLayout::addCornerButton(ContextMenu& page, float x, TextId caption) {
+    auto* button = new MenuButton(x, float(-page.layoutHalfHeight), 0, text(caption), u"");
+    button->setWidth(kCornerButtonWidth);
+    page.addItem(button);
+    return button;
+}
+
+MenuButton* OnlinePageLayout::addNextButton(ContextMenu& page) {
+    return addCornerButton(page, float(page.layoutHalfWidth - 80), TextId::NEXT);
+}
+
+std::shared_ptr<HttpRequest> OnlinePageLayout::serverRequest(const std::u16string& path) {
+    auto request = HttpRequest::create(qel ? qel->onlineServerUrl : std::u16string(), path);
+    request->addStandardFields();
+    return request;
+}
+
+int32_t OnlinePageLayout::takeOutcome(HttpRequest* request) {
+    if (!request) return HttpRequest::IDLE;
+    const int32_t state = request->state.load(std::memory_order_acquire);
+    if (state != HttpRequest::FAILED && state != HttpRequest::DONE) return HttpRequest::IDLE;
+    request->state.store(HttpRequest::IDLE);
+    return state;
+}
+
+void OnlinePageLayout::addReplyLines(MessageViewer& viewer, const ByteBuffer& reply) {
+    for (const std::u16string& line : splitLines(reply.toText())) viewer.addMessage(line);
+}
+
+void OnlinePageLayout::showUploadOutcome(MessageViewer& viewer, const HttpRequest& request, int32_t outcome,
+                                         MenuButton& next) {
+    if (outcome == HttpRequest::FAILED) {
+        viewer.addMessage(request.message);
+        viewer.addMessage(text(TextId::CHECKCONNECTION));
+        viewer.addMessage(text(TextId::FAILED));
+    } else if (outcome == HttpRequest::DONE) {
+        viewer.addMessage(text(TextId::CONNECTED));
+        addReplyLines(viewer, request.reply);
+        viewer.addMessage(text(TextId::DONEDOT));
+        next.caption = text(TextId::FINISH);
+        next.bDisabled = false;
+    }
+}
+
+bool OnlinePageLayout::takeClick(MenuButton* button) {
+    if (!button || !button->bClicked) return false;
+    button->bClicked = false;
+    return true;
+}
+
+std::u16string OnlinePageLayout::text(TextId id) {
+    return OptionPageLayout::text(id);
+}
