@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RimoServer.h"
+#include "TestServer.h"
 #include "UploadForm.h"
 #include "engine/foundation/TextUtils.h"
 #include "online/HttpRequest.h"
@@ -27,27 +28,10 @@ constexpr uint32_t kKey = 0x1234ABCD;
 // The server on a free port of 127.0.0.1 with its data in a temporary folder.
 class ServerFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ServerOptions options;
-        options.port = 0;
-        options.dataFolder = dir.path();
-        options.uploadKey = kKey;
-        options.maxBodyBytes = 64 * 1024;
-        options.masterServer = "10.0.0.5:23006";
-        server = std::make_unique<RimoServer>(options);
-        std::string reason;
-        port = server->start(reason);
-        ASSERT_GT(port, 0) << reason;
-        thread = std::thread([this] { server->run(); });
-    }
-    void TearDown() override {
-        if (!server) return;
-        server->stop();
-        if (thread.joinable()) thread.join();
-    }
+    void SetUp() override { ASSERT_GT(port, 0); }
 
     std::shared_ptr<HttpRequest> request(const char16_t* path) {
-        return HttpRequest::create(utf8ToWString("http://127.0.0.1:" + std::to_string(port)), path);
+        return HttpRequest::create(utf8ToWString(running.base()), path);
     }
     // Starts the request and polls it to its end, as a screen does.
     static int32_t finish(HttpRequest& request) {
@@ -71,10 +55,9 @@ protected:
         return replyOf(*page);
     }
 
-    testsupport::TempDir dir;
-    std::unique_ptr<RimoServer> server;
-    int port = 0;
-    std::thread thread;
+    onlinetest::TestServer running{kKey, "10.0.0.5:23006", 64 * 1024};
+    const testsupport::TempDir& dir = running.dir;
+    const int port = running.port;
 };
 
 }  // namespace

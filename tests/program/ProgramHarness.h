@@ -116,7 +116,8 @@ inline bool contains(const std::vector<std::string>& lines, const std::string& t
 
 // One started copy of the built program under a name of its own (so copies started by other test runs
 // on this machine do not count as running instances of it), with its own user-data folder seeded with
-// the given user settings. The program still finds its edition settings beside the real file.
+// the given user settings. The program finds its edition settings beside the real file: the built one, or
+// binary (a link to it in a folder with other edition settings).
 struct StartedProgram {
     testsupport::TempDir dataHome;
     testsupport::TempDir bin;
@@ -125,14 +126,15 @@ struct StartedProgram {
     std::string logPath;
     pid_t pid = -1;
 
-    StartedProgram(const std::string& name, const std::string& userSettings)
+    StartedProgram(const std::string& name, const std::string& userSettings,
+                   const std::string& binary = testsupport::buildPath("rimo"))
         : program(bin.file(name + "-" + std::to_string(getpid()))),
           folder(dataHome.path() + "/Vantorel studios/Vivadevi/1.47/"),
           logPath(folder + "Vivadevi.log") {
         std::filesystem::create_directories(folder);
         testsupport::writeFileBytes(folder + "Vivadevi.cfg",
                                     std::vector<uint8_t>(userSettings.begin(), userSettings.end()));
-        if (symlink(testsupport::buildPath("rimo").c_str(), program.c_str()) == 0)
+        if (symlink(binary.c_str(), program.c_str()) == 0)
             pid = startProgram(program, dataHome.path());
     }
 

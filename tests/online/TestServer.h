@@ -1,0 +1,51 @@
+#pragma once
+// The game's web server on a free port of 127.0.0.1, answering on a thread of its own, with its data in a
+// temporary folder; stopped when the object goes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "RimoServer.h"
+#include "support/TestSupport.h"
+
+namespace onlinetest {
+
+class TestServer {
+public:
+    // Starts at once; port stays 0 (and the test fails) when the server cannot listen.
+    explicit TestServer(uint32_t uploadKey, const std::string& masterServer = "10.0.0.5:23006",
+                        size_t maxBodyBytes = 8u << 20) {
+        ServerOptions options;
+        options.port = 0;
+        options.dataFolder = dir.path();
+        options.uploadKey = uploadKey;
+        options.maxBodyBytes = maxBodyBytes;
+        options.masterServer = masterServer;
+        server = std::make_unique<RimoServer>(options);
+        std::string reason;
+        const int bound = server->start(reason);
+        EXPECT_GT(bound, 0) << reason;
+        if (bound <= 0) return;
+        port = bound;
+        thread = std::thread([this] { server->run(); });
+    }
+    ~TestServer() {
+        if (!thread.joinable()) return;
+        server->stop();
+        thread.join();
+    }
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // "http://127.0.0.1:port", the base of every request.
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<RimoServer> server;
+    int port = 0;
+    std::thread thread;
+};
+
+}  // namespace onlinetest

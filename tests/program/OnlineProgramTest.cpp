@@ -1,0 +1,210 @@
+// The online screens in the built program against our web server on 127.0.0.1: the network wizard from
+// the options, and the error report that a crash leaves for the next start.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/TextUtils.h"
+#include "frontend/GameConfiguration.h"
+#include "online/TestServer.h"
+#include "program/ProgramHarness.h"
+
+namespace programtest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built program in a folder of its own (a hard link, so that it finds its neighbours there), beside
+// links to the built data and an edition whose web server is the test's.
+struct ProgramFolder {
+    explicit ProgramFolder(const std::string& serverUrl) {
+        const fs::path built = fs::path(testsupport::buildPath("rimo")).parent_path();
+        for (const auto& entry : fs::directory_iterator(built)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name == "rimo" || name == "Vivadevi.cfg.static") continue;
+            fs::create_symlink(entry.path(), fs::path(dir.path()) / name);
+        }
+        fs::create_hard_link(built / "rimo", binary());
+        std::string edition = testsupport::readFileText((built / "Vivadevi.cfg.static").string());
+        for (const char* key : {"serverUrl=", "websiteUrl="}) {
+            const size_t at = edition.find(key);
+            if (at != std::string::npos) edition.replace(at, edition.find('\n', at) - at, key + serverUrl);
+        }
+        testsupport::writeFileBytes(dir.file("Vivadevi.cfg.static"), std::vector<uint8_t>(edition.begin(), edition.end()));
+    }
+    std::string binary() const { return dir.file("rimo"); }
+
+    testsupport::TempDir dir;
+};
+
+// The key the built edition signs score uploads with, which the server shares.
+uint32_t builtUploadKey() {
+    const std::string text = testsupport::readFileText(testsupport::buildPath("Vivadevi.cfg.static"));
+    ByteBuffer bytes;
+    bytes.append(text.data(), uint32_t(text.size()));
+    return uint32_t(MemoryIniFile(bytes).getInt(u"Online", u"scoreUploadKey"));
+}
+
+// The [Qel] section last, so that a test may add to it.
+constexpr const char* kSettings =
+    "[QelGraphics]\r\nvideoModeWidth=800\r\nvideoModeHeight=480\r\nbFullScreen=No\r\n[Qel]\r\ndefaultLanguage=0\r\n";
+
+bool initialised(StartedProgram& run) {
+    return waitFor(
+        [&] {
+            for (const std::string& line : logTexts(run.logPath))
+                if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
+            return false;
+        },
+        std::chrono::seconds(90));
+}
+
+// Seeds the configuration file in the started program's user-data folder before it starts.
+template <typename Edit>
+void seedConfiguration(const std::string& dataHome, Edit edit) {
+    testsupport::ScopedEnv home("XDG_DATA_HOME", dataHome);
+    GameConfiguration configuration(0);
+    edit(configuration);
+}  // saved here
+
+// Copies the newest screenshot aside when RIMO_KEEP_SHOTS names a folder, for a person to look at.
+void keepShot(const StartedProgram& run, const std::string& name) {
+    const char* keep = std::getenv("RIMO_KEEP_SHOTS");
+    const std::vector<std::string> shots = screenshotFiles(run.folder);
+    if (!keep || shots.empty()) return;
+    std::error_code error;
+    fs::copy_file(shots.back(), fs::path(keep) / (name + ".bmp"), fs::copy_options::overwrite_existing, error);
+}
+
+}  // namespace
+
+TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+    onlinetest::TestServer server(builtUploadKey());
+    ASSERT_GT(server.port, 0);
+    ProgramFolder programFolder(server.base());
+    StartedProgram run("rimo-wizard", kSettings, programFolder.binary());
+    ASSERT_TRUE(run.enteredLoop());
+    Window found = 0;
+    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    const std::string window = std::to_string(found);
+    xdotool("windowfocus --sync " + window);
+    ASSERT_TRUE(initialised(run));
+    PlayerAtTheWindow player(run, window);
+    OptionsAtTheWindow at(display, found);
+    player.key("Escape");
+    player.key("Escape");
+    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
+    Shot menu;
+    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+
+    // Options, then the network button: the test page.
+    at.click(0, -150);
+    Shot options;
+    ASSERT_TRUE(player.takeUntil(options, [&](const Shot& s) { return s.changedShare(menu) > 0.02; }, 10));
+    at.click(0, -100);
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Click Next to start the test."));
+    Shot intro;
+    ASSERT_TRUE(player.takeUntil(intro, [&](const Shot& s) { return s.changedShare(options) > 0.02; }, 10));
+    keepShot(run, "network-test-intro");
+
+    // Next runs the test against the server; its message shows.
+    at.click(305, -200);
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > The connection to the game's server works."));
+    Shot tested;
+    ASSERT_TRUE(player.take(tested));
+    keepShot(run, "network-test-done");
+
+    // Next again: the configuration page. The code is typed with the pointer on its row, the country
+    // chosen by its first letter.
+    at.click(305, -200);
+    Shot configure;
+    ASSERT_TRUE(player.takeUntil(configure, [&](const Shot& s) { return s.changedShare(tested) > 0.02; }, 10));
+    at.click(64, 0);
+    for (const char* key : {"a", "c", "d", "e", "f", "g", "h", "j"}) player.key(key);
+    at.click(300, -50);
+    player.key("d");
+    Shot filled;
+    ASSERT_TRUE(player.takeUntil(filled, [&](const Shot& s) { return s.changedShare(configure) > 0.002; }, 10));
+    keepShot(run, "network-configuration");
+    at.click(305, -200);
+    Shot back;
+    ASSERT_TRUE(player.takeUntil(back, [&](const Shot& s) { return s.changedShare(filled) > 0.02; }, 10));
+    closeProgram(display, run);
+
+    testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
+    GameConfiguration saved(0);
+    EXPECT_EQ(saved.bNetworkConfigured, 1);
+    EXPECT_EQ(saved.authorizationCode.getText(), u"acde-fghj");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.countryCode), 2), "DE");
+    EXPECT_EQ(saved.masterServerAddress.address, 0x0500000Au) << "10.0.0.5 in network order";
+    // The code never reaches the log.
+    EXPECT_EQ(testsupport::readFileText(run.logPath).find("acde"), std::string::npos);
+}
+
+TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+    onlinetest::TestServer server(builtUploadKey());
+    ASSERT_GT(server.port, 0);
+    ProgramFolder programFolder(server.base());
+    testsupport::ScopedEnv quiet("RIMO_NO_MESSAGE_BOX", "1");
+    // The console, with its crash command, needs the debug aids unlocked.
+    StartedProgram run("rimo-crash", std::string(kSettings) + "debugCode=46281\r\n", programFolder.binary());
+    ASSERT_TRUE(run.enteredLoop());
+    Window found = 0;
+    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    std::string window = std::to_string(found);
+    xdotool("windowfocus --sync " + window);
+    ASSERT_TRUE(initialised(run));
+    {
+        PlayerAtTheWindow player(run, window);
+        xdotool("keydown --window " + window + " Shift_L");
+        player.key("grave");
+        xdotool("keyup --window " + window + " Shift_L");
+        // Whatever the console key typed goes first.
+        for (const char* key : {"BackSpace", "BackSpace", "c", "r", "a", "s", "h", "Return"}) player.key(key);
+    }
+    ASSERT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 255);
+    const std::string crashLog = run.folder + "crash.Vivadevi.log";
+    ASSERT_TRUE(testsupport::pathExists(crashLog));
+    EXPECT_NE(testsupport::readFileText(crashLog).find("Crash requested."), std::string::npos);
+
+    // The next start, with the network configured meanwhile: the report is on top and sends at once.
+    seedConfiguration(run.dataHome.path(), [](GameConfiguration& c) { c.bNetworkConfigured = 1; });
+    fs::remove(run.logPath);
+    run.pid = startProgram(run.program, run.dataHome.path());
+    ASSERT_TRUE(run.enteredLoop());
+    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    window = std::to_string(found);
+    xdotool("windowfocus --sync " + window);
+    ASSERT_TRUE(initialised(run));
+    PlayerAtTheWindow player(run, window);
+    OptionsAtTheWindow at(display, found);
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > It contains technical details about the error."));
+    Shot offered;
+    ASSERT_TRUE(player.takeUntil(offered, [](const Shot& s) { return s.litShare() > 0.5; }, 20));
+    keepShot(run, "error-report-offered");
+    at.click(305, -200);
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Thank you! Your error report has reached the server."));
+    Shot sent;
+    ASSERT_TRUE(player.take(sent));
+    keepShot(run, "error-report-sent");
+    at.click(305, -200);
+    EXPECT_TRUE(waitFor([&] { return !testsupport::pathExists(crashLog); }, std::chrono::seconds(20)));
+    closeProgram(display, run);
+
+    // The server keeps the log under its bare name.
+    std::vector<std::string> stored;
+    for (const auto& entry : fs::recursive_directory_iterator(server.dir.path() + "/crashreports"))
+        if (entry.is_regular_file()) stored.push_back(entry.path().filename().string());
+    std::sort(stored.begin(), stored.end());
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored[0], "00-crash.Vivadevi.log");
+    for (const char* name : {"crash.Vivadevi.log", "crash.Vivadevi.jpg", "crash.Vivadevi.mdmp", "crash.Vivadevi.net"})
+        EXPECT_FALSE(testsupport::pathExists(run.folder + name)) << name;
+}
+
+}  // namespace programtest
