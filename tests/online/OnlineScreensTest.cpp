@@ -209,7 +209,9 @@ TEST_F(OnlineScreensTest, RepliesAreShownLoggedOrAppliedByTheirKind) {
         expected.insert(expected.end(), c.shown.begin(), c.shown.end());
         expected.push_back(text(TextId::DONEDOT));
         EXPECT_EQ(lastLines(wizard->viewer, expected.size()), expected) << c.what;
-        if (c.logged) EXPECT_TRUE(logHas(c.logged)) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(logHas(c.logged)) << c.what;
+        }
         EXPECT_EQ(masterServer().toString(), c.master) << c.what;
         wizard->closeRequested = true;
         frame();
