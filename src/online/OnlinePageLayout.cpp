@@ -1,13 +1,25 @@
 #include "online/OnlinePageLayout.h"
 
+#include <cmath>
+
 #include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
+#include "engine/media/FontQuad.h"
 #include "frontend/ContextMenu.h"
 #include "frontend/MenuButtonClose.h"
 #include "frontend/MessageViewer.h"
 #include "frontend/OptionPageLayout.h"
+#include "frontend/SquareButton.h"
 #include "online/HttpRequest.h"
+
+namespace {
+
+constexpr int32_t kPanelWidth = 720;
+constexpr int32_t kPanelMargin = 20;
+constexpr float kLineStepFactor = 1.2f;
+
+}  // namespace
 
 void OnlinePageLayout::setup(ContextMenu& page, TextId title) {
     OptionPageLayout::setup(page);
@@ -16,6 +28,11 @@ void OnlinePageLayout::setup(ContextMenu& page, TextId title) {
 
 MessageViewer* OnlinePageLayout::addViewer(ContextMenu& page) {
     auto* viewer = new MessageViewer();
+    // Lines a little apart, on a panel that keeps them readable over the backdrop's scenery.
+    if (viewer->font) viewer->lineSpacing = -std::round(float(viewer->font->fontHeight) * kLineStepFactor);
+    viewer->wrapWidth = kPanelWidth - 2 * kPanelMargin;
+    const float height = float(viewer->maxLines) * std::fabs(viewer->lineSpacing);
+    page.appendChild(new SquareButton(0, 0, 0, float(kPanelWidth), height + 2 * kPanelMargin, u""));
     // The line step is negative (lines go down), so the first line stands above the middle.
     viewer->origin = Vector3(0, -(float(viewer->maxLines) * viewer->lineSpacing) / 2, 0);
     page.appendChild(viewer);

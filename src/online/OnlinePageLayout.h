@@ -19,7 +19,7 @@ class OnlinePageLayout {
 public:
     // Delete-when-closed, the shared backdrop behind, and the title at the top edge.
     static void setup(ContextMenu& page, TextId title);
-    // A viewer appended to the page, its lines centred vertically about the page's middle.
+    // A viewer on a framed panel in the page's middle, its lines centred vertically about it.
     static MessageViewer* addViewer(ContextMenu& page);
     // The CANCEL button, 160 wide, in the bottom-left corner; it closes the page.
     static MenuButtonClose* addCancelButton(ContextMenu& page);

@@ -138,7 +138,7 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
     GameConfiguration saved(0);
     EXPECT_EQ(saved.bNetworkConfigured, 1);
-    EXPECT_EQ(saved.authorizationCode.getText(), u"acde-fghj");
+    EXPECT_EQ(saved.authorizationCode.getText(), u"acde-fghj-") << "a complete group gets its dash";
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.countryCode), 2), "DE");
     EXPECT_EQ(saved.masterServerAddress.address, 0x0500000Au) << "10.0.0.5 in network order";
     // The code never reaches the log.
