@@ -38,9 +38,9 @@ TextLabel* OptionPageLayout::addTitle(ContextMenu& page, TextId title) {
     return label;
 }
 
-MenuButtonClose* OptionPageLayout::addBackButton(ContextMenu& page) {
+MenuButtonClose* OptionPageLayout::addBackButton(ContextMenu& page, TextId caption) {
     auto* back = new MenuButtonClose(float(80 - page.layoutHalfWidth), float(-page.layoutHalfHeight), 0,
-                                     text(TextId::BACK), u"");
+                                     text(caption), u"");
     back->setWidth(kCornerButtonWidth);
     addItem(page, back);
     return back;

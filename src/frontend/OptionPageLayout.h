@@ -26,8 +26,8 @@ public:
         addItem(page, row);
         return row;
     }
-    // The BACK button, 160 wide, in the bottom-left corner; it closes the page.
-    static MenuButtonClose* addBackButton(ContextMenu& page);
+    // The BACK button (or another caption), 160 wide, in the bottom-left corner; it closes the page.
+    static MenuButtonClose* addBackButton(ContextMenu& page, TextId caption = TextId::BACK);
     // The current language's text; empty while no language exists.
     static std::u16string text(TextId id);
     // A configuration flag (a byte that loading keeps at 0 or 1) as the bool an on/off row edits in place.

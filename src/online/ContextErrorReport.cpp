@@ -81,14 +81,8 @@ void ContextErrorReport::onActivate(bool first) {
 
 void ContextErrorReport::tickContents(double time, double dt) {
     ContextMenu::tickContents(time, dt);
-    if (const int32_t outcome = OnlinePageLayout::takeOutcome(request.get()))
-        OnlinePageLayout::showUploadOutcome(*viewer, *request, outcome, *nextButton);
     if (OnlinePageLayout::takeClick(wizardButton)) OptionPageLayout::push(new ContextNetworkWizard1());
-    if (!OnlinePageLayout::takeClick(nextButton)) return;
-    if (request)
-        closeRequested = true;
-    else
-        startUpload();
+    if (OnlinePageLayout::tickUpload(*this, *viewer, request.get(), *nextButton)) startUpload();
 }
 
 void ContextErrorReport::startUpload() {

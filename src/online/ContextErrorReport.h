@@ -25,7 +25,7 @@ public:
     // The menu's activation; then NEXT is usable exactly when the network is configured, and the wizard
     // button exactly when it is not (while no upload has started).
     void onActivate(bool first) override;
-    // The menu's tick, then the upload's outcome, the wizard button and NEXT.
+    // The menu's tick, then the wizard button, the upload's outcome and NEXT.
     void tickContents(double time, double dt) override;
 
     // One crash file: its path and the name of its form part.

@@ -23,13 +23,7 @@ ContextUploadScores::ContextUploadScores() {
 
 void ContextUploadScores::tickContents(double time, double dt) {
     ContextMenu::tickContents(time, dt);
-    if (const int32_t outcome = OnlinePageLayout::takeOutcome(request.get()))
-        OnlinePageLayout::showUploadOutcome(*viewer, *request, outcome, *nextButton);
-    if (!OnlinePageLayout::takeClick(nextButton)) return;
-    if (request)
-        closeRequested = true;
-    else
-        startUpload();
+    if (OnlinePageLayout::tickUpload(*this, *viewer, request.get(), *nextButton)) startUpload();
 }
 
 void ContextUploadScores::startUpload() {

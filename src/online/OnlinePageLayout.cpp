@@ -40,11 +40,7 @@ MessageViewer* OnlinePageLayout::addViewer(ContextMenu& page) {
 }
 
 MenuButtonClose* OnlinePageLayout::addCancelButton(ContextMenu& page) {
-    auto* cancel = new MenuButtonClose(float(80 - page.layoutHalfWidth), float(-page.layoutHalfHeight), 0,
-                                       text(TextId::CANCEL), u"");
-    cancel->setWidth(kCornerButtonWidth);
-    page.addItem(cancel);
-    return cancel;
+    return OptionPageLayout::addBackButton(page, TextId::CANCEL);
 }
 
 MenuButton* OnlinePageLayout::addCornerButton(ContextMenu& page, float x, TextId caption) {
@@ -89,6 +85,15 @@ void OnlinePageLayout::showUploadOutcome(MessageViewer& viewer, const HttpReques
         next.caption = text(TextId::FINISH);
         next.bDisabled = false;
     }
+}
+
+bool OnlinePageLayout::tickUpload(ContextMenu& page, MessageViewer& viewer, HttpRequest* request, MenuButton& next) {
+    if (const int32_t outcome = takeOutcome(request)) showUploadOutcome(viewer, *request, outcome, next);
+    if (!takeClick(&next)) return false;
+    if (!request) return true;
+    // Only a finished upload enables NEXT again, as FINISH.
+    page.closeRequested = true;
+    return false;
 }
 
 bool OnlinePageLayout::takeClick(MenuButton* button) {

@@ -40,6 +40,9 @@ public:
     // disabled); success as CONNECTED, the reply's lines and DONEDOT, and next becomes the enabled FINISH.
     static void showUploadOutcome(MessageViewer& viewer, const HttpRequest& request, int32_t outcome,
                                   MenuButton& next);
+    // An upload page's part of the tick: the outcome into the viewer, then NEXT: true when it asks for the
+    // upload to start (no request yet); once it reads FINISH it closes the page.
+    static bool tickUpload(ContextMenu& page, MessageViewer& viewer, HttpRequest* request, MenuButton& next);
     // Reads and clears the button's clicked flag; false for a missing button.
     static bool takeClick(MenuButton* button);
     // The current language's text.

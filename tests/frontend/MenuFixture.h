@@ -87,6 +87,22 @@ protected:
         lift(pressAt(x, y));
         frames(2);
     }
+    // A new screen pushed and shown for one frame.
+    template <typename Screen>
+    Screen* open() {
+        auto* screen = new Screen();
+        fe.stack().push(screen);
+        frame();
+        return screen;
+    }
+    Context* top() { return fe.stack().getTop(); }
+    // Escape pressed for a frame, then released for one.
+    void escape() {
+        keyDown(ContextManager::kEscapeKey);
+        frame();
+        keyUp(ContextManager::kEscapeKey);
+        frame();
+    }
     // Whether "mouseClick" played since the last call.
     bool clickPlayed() {
         const bool played = click->lastPlayTime >= 0;

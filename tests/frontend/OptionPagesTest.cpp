@@ -29,8 +29,6 @@ namespace {
 using frontendtest::MenuTest;
 using ModeSize = ContextOptionsAdvanced::ModeSize;
 
-constexpr int kEscape = 1;
-
 class OptionPagesTest : public MenuTest {
 protected:
     void SetUp() override {
@@ -48,20 +46,6 @@ protected:
         MenuTest::TearDown();
     }
     GameConfiguration& configuration() { return fe.global->gameConfiguration; }
-    template <typename Screen>
-    Screen* open() {
-        auto* screen = new Screen();
-        fe.stack().push(screen);
-        frame();
-        return screen;
-    }
-    void escape() {
-        keyDown(kEscape);
-        frame();
-        keyUp(kEscape);
-        frame();
-    }
-    Context* top() { return fe.stack().getTop(); }
     // The page's rows of one class, in creation order.
     template <typename Row>
     static std::vector<Row*> rows(Context* page) {

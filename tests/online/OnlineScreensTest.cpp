@@ -34,7 +34,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kKey = 0x2468ACE1;
-constexpr int kEscape = 1;
 // Nothing listens here: requests to it fail at once.
 constexpr char16_t kClosedServer[] = u"http://127.0.0.1:1";
 
@@ -53,25 +52,11 @@ protected:
     GameConfiguration& configuration() { return fe.global->gameConfiguration; }
     std::u16string text(TextId id) { return fe.language.getText(id); }
 
-    template <typename Screen>
-    Screen* open() {
-        auto* screen = new Screen();
-        fe.stack().push(screen);
-        frame();
-        return screen;
-    }
-    Context* top() { return fe.stack().getTop(); }
     // A press and release on the button, as the mouse makes it.
     void press(MenuButton* button) {
         ASSERT_TRUE(button);
         tapAt(button->position.x, button->position.y);
         pointAt(-399, 239);
-        frame();
-    }
-    void escape() {
-        keyDown(kEscape);
-        frame();
-        keyUp(kEscape);
         frame();
     }
     // Frames until the condition holds (the requests run on threads of their own); false when it never does.

@@ -52,14 +52,19 @@ uint32_t builtUploadKey() {
 constexpr const char* kSettings =
     "[QelGraphics]\r\nvideoModeWidth=800\r\nvideoModeHeight=480\r\nbFullScreen=No\r\n[Qel]\r\ndefaultLanguage=0\r\n";
 
-bool initialised(StartedProgram& run) {
-    return waitFor(
+// The started program's window, focused, once loading has finished; 0 when either does not happen.
+Window loadedWindow(Display* display, StartedProgram& run) {
+    Window found = 0;
+    if (!waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10))) return 0;
+    xdotool("windowfocus --sync " + std::to_string(found));
+    const bool loaded = waitFor(
         [&] {
             for (const std::string& line : logTexts(run.logPath))
                 if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
             return false;
         },
         std::chrono::seconds(90));
+    return loaded ? found : 0;
 }
 
 // Seeds the configuration file in the started program's user-data folder before it starts.
@@ -79,6 +84,16 @@ void keepShot(const StartedProgram& run, const std::string& name) {
     fs::copy_file(shots.back(), fs::path(keep) / (name + ".bmp"), fs::copy_options::overwrite_existing, error);
 }
 
+// Next in the bottom-right corner, then the log line it leads to, and a screenshot kept under name.
+bool nextLeadsTo(OptionsAtTheWindow& at, PlayerAtTheWindow& player, StartedProgram& run, const std::string& line,
+                 const std::string& name) {
+    at.click(305, -200);
+    Shot shot;
+    if (!logShows(run, "MessageViewer::addMessage(): > " + line) || !player.take(shot)) return false;
+    keepShot(run, name);
+    return true;
+}
+
 }  // namespace
 
 TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
@@ -88,12 +103,9 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     ProgramFolder programFolder(server.base());
     StartedProgram run("rimo-wizard", kSettings, programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
-    Window found = 0;
-    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
-    const std::string window = std::to_string(found);
-    xdotool("windowfocus --sync " + window);
-    ASSERT_TRUE(initialised(run));
-    PlayerAtTheWindow player(run, window);
+    const Window found = loadedWindow(display, run);
+    ASSERT_NE(found, 0u);
+    PlayerAtTheWindow player(run, std::to_string(found));
     OptionsAtTheWindow at(display, found);
     player.key("Escape");
     player.key("Escape");
@@ -112,11 +124,9 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     keepShot(run, "network-test-intro");
 
     // Next runs the test against the server; its message shows.
-    at.click(305, -200);
-    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > The connection to the game's server works."));
+    ASSERT_TRUE(nextLeadsTo(at, player, run, "The connection to the game's server works.", "network-test-done"));
     Shot tested;
     ASSERT_TRUE(player.take(tested));
-    keepShot(run, "network-test-done");
 
     // Next again: the configuration page. The code is typed with the pointer on its row, the country
     // chosen by its first letter.
@@ -154,11 +164,9 @@ TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
     // The console, with its crash command, needs the debug aids unlocked.
     StartedProgram run("rimo-crash", std::string(kSettings) + "debugCode=46281\r\n", programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
-    Window found = 0;
-    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    Window found = loadedWindow(display, run);
+    ASSERT_NE(found, 0u);
     std::string window = std::to_string(found);
-    xdotool("windowfocus --sync " + window);
-    ASSERT_TRUE(initialised(run));
     {
         PlayerAtTheWindow player(run, window);
         xdotool("keydown --window " + window + " Shift_L");
@@ -177,21 +185,15 @@ TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
     fs::remove(run.logPath);
     run.pid = startProgram(run.program, run.dataHome.path());
     ASSERT_TRUE(run.enteredLoop());
-    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
-    window = std::to_string(found);
-    xdotool("windowfocus --sync " + window);
-    ASSERT_TRUE(initialised(run));
-    PlayerAtTheWindow player(run, window);
+    found = loadedWindow(display, run);
+    ASSERT_NE(found, 0u);
+    PlayerAtTheWindow player(run, std::to_string(found));
     OptionsAtTheWindow at(display, found);
     ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > It contains technical details about the error."));
     Shot offered;
     ASSERT_TRUE(player.takeUntil(offered, [](const Shot& s) { return s.litShare() > 0.5; }, 20));
     keepShot(run, "error-report-offered");
-    at.click(305, -200);
-    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Thank you! Your error report has reached the server."));
-    Shot sent;
-    ASSERT_TRUE(player.take(sent));
-    keepShot(run, "error-report-sent");
+    ASSERT_TRUE(nextLeadsTo(at, player, run, "Thank you! Your error report has reached the server.", "error-report-sent"));
     at.click(305, -200);
     EXPECT_TRUE(waitFor([&] { return !testsupport::pathExists(crashLog); }, std::chrono::seconds(20)));
     closeProgram(display, run);
