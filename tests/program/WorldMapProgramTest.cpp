@@ -35,8 +35,9 @@ TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithT
     if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
 
     // The window shows the 800 x 480 screen at its own size.
-    StartedProgram run("rimo-map", "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\n"
-                                   "videoModeHeight=480\r\nbFullScreen=No\r\n");
+    StartedProgram run("rimo-map",
+                       "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\n"
+                       "videoModeHeight=480\r\nbFullScreen=No\r\n");
     ASSERT_TRUE(run.enteredLoop());
     Window found = 0;
     ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
@@ -57,7 +58,9 @@ TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithT
     player.key("Escape");
     ASSERT_TRUE(logShows(run, kSaving));
     Shot menu;
-    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20)) << player.seen;
+    ASSERT_TRUE(player.takeUntil(
+        menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20))
+        << player.seen;
 
     // Start: the world map comes to the top and saves. Its marker runs to the current level in two
     // seconds; after that the map holds still but for the smoke.
@@ -78,7 +81,8 @@ TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithT
     EXPECT_GT(tip.changedShare(map), 0.3);
     at.click(0, 0);
     Shot level;
-    ASSERT_TRUE(player.takeUntil(level, [](const Shot& s) { return !bubbleShows(s) && s.litShare() > 0.8; }, 10));
+    ASSERT_TRUE(player.takeUntil(
+        level, [](const Shot& s) { return !bubbleShows(s) && s.litShare() > 0.8; }, 10));
     EXPECT_GT(level.changedShare(map), 0.3) << "the level, not the map";
 
     // The MENU corner pauses; Escape resumes.
@@ -87,7 +91,8 @@ TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithT
     ASSERT_TRUE(player.takeUntil(pause, bubbleShows, 10)) << "the pause screen";
     player.key("Escape");
     Shot resumed;
-    ASSERT_TRUE(player.takeUntil(resumed, [](const Shot& s) { return !bubbleShows(s); }, 10));
+    ASSERT_TRUE(player.takeUntil(
+        resumed, [](const Shot& s) { return !bubbleShows(s); }, 10));
     EXPECT_GT(resumed.changedShare(map), 0.3) << "Escape on the pause screen goes back to the level";
     EXPECT_EQ(countOf(run, kSaving), saves) << "nothing closed below the pause screen";
 
@@ -97,18 +102,21 @@ TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithT
     at.click(0, 0);
     ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the map saves as it comes back";
     Shot mapAgain;
-    ASSERT_TRUE(player.takeUntil(mapAgain, [&](const Shot& s) { return s.changedShare(map) < 0.05; }, 10))
+    ASSERT_TRUE(player.takeUntil(
+        mapAgain, [&](const Shot& s) { return s.changedShare(map) < 0.05; }, 10))
         << "the map as it was, but for the play button's caption";
     at.click(-230, -140);
     ASSERT_TRUE(logShows(run, "GameController::continueGame(): Continuing level 0."));
     Shot continued;
-    ASSERT_TRUE(player.takeUntil(continued, [&](const Shot& s) { return s.changedShare(map) > 0.3; }, 10));
+    ASSERT_TRUE(player.takeUntil(
+        continued, [&](const Shot& s) { return s.changedShare(map) > 0.3; }, 10));
     EXPECT_FALSE(bubbleShows(continued)) << "a continued level shows no tip again";
 
     // Escape leaves the level for the map the same way; the level is still kept.
     player.key("Escape");
     ASSERT_TRUE(logCounts(run, kSaving, ++saves));
-    ASSERT_TRUE(player.takeUntil(mapAgain, [&](const Shot& s) { return s.changedShare(map) < 0.05; }, 10));
+    ASSERT_TRUE(player.takeUntil(
+        mapAgain, [&](const Shot& s) { return s.changedShare(map) < 0.05; }, 10));
     at.click(-230, -140);
     ASSERT_TRUE(logCounts(run, "GameController::continueGame(): Continuing level 0.", 2));
     EXPECT_EQ(countOf(run, "GameController::startGame(): Starting level 0."), 1u) << "never a new level";
