@@ -39,17 +39,9 @@ TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithT
                        "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\n"
                        "videoModeHeight=480\r\nbFullScreen=No\r\n");
     ASSERT_TRUE(run.enteredLoop());
-    Window found = 0;
-    ASSERT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    const Window found = loadedWindow(display, run);
+    ASSERT_NE(found, 0u);
     const std::string window = std::to_string(found);
-    xdotool("windowfocus --sync " + window);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const std::string& line : logTexts(run.logPath))
-                if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
-            return false;
-        },
-        std::chrono::seconds(90)));
     PlayerAtTheWindow player(run, window);
     OptionsAtTheWindow at(display, found);
 
