@@ -52,21 +52,6 @@ uint32_t builtUploadKey() {
 constexpr const char* kSettings =
     "[QelGraphics]\r\nvideoModeWidth=800\r\nvideoModeHeight=480\r\nbFullScreen=No\r\n[Qel]\r\ndefaultLanguage=0\r\n";
 
-// The started program's window, focused, once loading has finished; 0 when either does not happen.
-Window loadedWindow(Display* display, StartedProgram& run) {
-    Window found = 0;
-    if (!waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10))) return 0;
-    xdotool("windowfocus --sync " + std::to_string(found));
-    const bool loaded = waitFor(
-        [&] {
-            for (const std::string& line : logTexts(run.logPath))
-                if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
-            return false;
-        },
-        std::chrono::seconds(90));
-    return loaded ? found : 0;
-}
-
 // Seeds the configuration file in the started program's user-data folder before it starts.
 template <typename Edit>
 void seedConfiguration(const std::string& dataHome, Edit edit) {
