@@ -82,7 +82,6 @@ std::vector<uint8_t> GameController::saveToBytes() {
     Packet packet(kPacketFlags, kWriteCapacity);
     int32_t levelNumber = WorldManager::getCurrentLevel();
     packet.doInt(levelNumber);
-    logMethod("GameController::save", format(u"level=%d", levelNumber));
     serialize(packet);
     uint32_t marker = kEndMarker;
     packet.doRaw32(marker);
@@ -95,6 +94,7 @@ bool GameController::save() {
     if (!profile) return false;
     const std::u16string path = profile->getSavedGamePath();
     logMethod("GameController::save", format(u"Saving game to %s...", path));
+    logMethod("GameController::save", format(u"level=%d", WorldManager::getCurrentLevel()));
     const std::vector<uint8_t> bytes = saveToBytes();
     std::string reason;
     if (!platform::writeFileAtomically(wstringToSystemUtf8(path), bytes.data(), bytes.size(), reason)) {

@@ -185,6 +185,110 @@ TEST_F(SavedGameTest, TheStreamIsTheLevelTheTracksTheThirtyTwoFieldsInOrderAndTh
     EXPECT_EQ(in.getPosition(), in.getSize()) << "no header, no length, nothing after the marker";
 }
 
+// A train set written by hand in the file's order (state machine, entry push, slot counts, combo, pieces;
+// a piece's body, its cars with their types, car fields, engine bit and slots) is read into the right
+// places, and the game writes the very same bytes back.
+TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackByteForByte) {
+    controller = makeLevel(kLevel, true);
+    const size_t tracks = controller->level->getTracks().size();
+    discardUnsaved();
+
+    Packet out(Packet::PERSISTENT | Packet::TRANSFER, 64);
+    int32_t level = kLevel, sets = 1;
+    out.doInt(level);
+    out.doInt(sets);
+    int32_t state = TrainSet::kRunning;
+    out.doInt(state);
+    float timeInState = 1.5f;
+    out.doFloat16(timeInState);
+    float entryPush = 250.5f;
+    out.doRaw32(entryPush);
+    int32_t planned = 9, created = 2, combo = 1, trains = 1;
+    for (int32_t* v : {&planned, &created, &combo, &trains}) out.doInt(*v);
+    // Five vectors, then mass, friction, the two speed limits and damping.
+    float body[20];
+    for (int i = 0; i < 20; ++i) body[i] = float(i) + 0.25f;
+    for (int i = 0; i < 15; i += 3) out.doRaw3(&body[i]);
+    for (int i = 15; i < 20; ++i) out.doRaw32(body[i]);
+    int32_t cars = 2;
+    out.doInt(cars);
+    // The engine, then a wagon with two slots: the first wants kind 4 and holds a stop bonus, the second
+    // wants kind 2 and is empty.
+    for (int32_t type : {0, 2}) {
+        out.doInt(type);
+        for (int i = 0; i < 6; ++i) {
+            float f = float(type * 100 + i);
+            out.doRaw32(f);
+        }
+        uint8_t engine = type == 0;
+        out.doBit(engine, 0);
+        if (type == 0) continue;
+        int32_t kind = 4, item = 11;
+        uint8_t has = 1;
+        out.doInt(kind);
+        out.doBit(has, 0);
+        out.doInt(item);
+        kind = 2;
+        has = 0;
+        out.doInt(kind);
+        out.doBit(has, 0);
+    }
+    for (size_t t = 1; t < tracks; ++t) {
+        int32_t none = 0;
+        out.doInt(none);
+    }
+    for (int i = 0; i < 32; ++i) {
+        const bool isInt = (i >= 15 && i <= 20) || (i >= 25 && i <= 29);
+        if (isInt) {
+            int32_t v = 100 + i;
+            out.doInt(v);
+        } else {
+            float v = 0.5f * float(i);
+            out.doRaw32(v);
+        }
+    }
+    uint32_t marker = 0x12345678u;
+    out.doRaw32(marker);
+    out.rewindToRead();
+    const Bytes bytes(out.getData(), out.getData() + out.getSize());
+
+    fresh();
+    ASSERT_TRUE(controller->loadFromBytes(bytes)) << logText();
+    TrainSet& set = *setsOf(*controller->level->getTracks().at(0)).at(0);
+    EXPECT_EQ(set.state, TrainSet::kRunning);
+    EXPECT_EQ(set.timeInState, 1.5);
+    EXPECT_EQ(set.entryPush, 250.5f);
+    EXPECT_EQ(set.plannedSlots, 9);
+    EXPECT_EQ(set.createdSlots, 2);
+    EXPECT_EQ(set.comboCount, 1);
+    Train& train = *set.firstTrain();
+    EXPECT_EQ(train.body.previousPosition.x, 3.25f);
+    EXPECT_EQ(train.body.force.z, 14.25f);
+    EXPECT_EQ(train.body.mass, 15.25f);
+    EXPECT_EQ(train.body.minSpeed, 18.25f);
+    EXPECT_EQ(train.body.damping, 19.25f);
+    const std::vector<Car*> read = carsOf(set);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0]->isEngine);
+    EXPECT_EQ(read[1]->type, 2);
+    EXPECT_FALSE(read[1]->isEngine);
+    EXPECT_EQ(read[1]->bodyLength, 200.0f);
+    EXPECT_EQ(read[1]->trackRear, 205.0f);
+    const std::vector<CargoSlot*> slots = slotsOf(*read[1]);
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[0]->wantedKind, 4);
+    ASSERT_TRUE(slots[0]->pItem);
+    EXPECT_EQ(slots[0]->pItem->type, 11);
+    EXPECT_EQ(slots[1]->wantedKind, 2);
+    EXPECT_FALSE(slots[1]->pItem);
+    EXPECT_EQ(controller->time, 0.0);
+    EXPECT_EQ(controller->worldLayer->time, 0.5);
+    EXPECT_EQ(controller->nextBonusTime, 15.5);
+    EXPECT_EQ(controller->shotsFired, 115);
+    EXPECT_EQ(controller->slotsDone, 129);
+    EXPECT_EQ(controller->saveToBytes(), bytes);
+}
+
 // A level in play goes to the file when its screen is destroyed and comes back whole into a fresh screen:
 // writing the loaded level gives the same bytes, the loaded level is in play with the launcher ready, the
 // bonus has its full lifetime again, a pending state change is not restored and no slot is counted twice.
