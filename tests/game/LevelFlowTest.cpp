@@ -21,6 +21,8 @@ class LevelFlowTest : public LevelTest {
 protected:
     // Starts a level on the stack over a world map.
     GameController* startLevel(int32_t levelNumber) {
+        // A level an earlier step left in play was saved; this map is not to resume it.
+        profile().bHasSavedGame = 0;
         map = new WorldManager();
         fe.stack().push(map);
         controller = makeLevel(levelNumber, false);
