@@ -1,0 +1,85 @@
+// Whole levels played headless from the world map to the level screen's close: a level nobody plays is
+// lost by the rules, a scripted player wins every design and a sample of the later levels, two runs with
+// the same seed and script are the same run, and the level's invariants hold in every frame of every run.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/LevelSimulation.h"
+#include "game/TrainSet.h"
+#include "game/WorldManager.h"
+
+namespace {
+
+using simtest::LevelSimulation;
+
+// Long enough for any level to end: ten minutes of level clock.
+constexpr int32_t kMaxFrames = 36000;
+constexpr uint32_t kSeed = 0x5EED42u;
+
+int32_t countEvents(const std::vector<std::string>& log, const std::string& text) {
+    return int32_t(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+    }));
+}
+
+class LevelSimulationTest : public LevelSimulation {};
+
+TEST_F(LevelSimulationTest, NobodyPlaysTheLevelIsLostByTheRulesTheTrainsLeaveAndTheScreenCloses) {
+    begin(0, kSeed, false);
+    ASSERT_TRUE(runToEnd(kMaxFrames)) << "frames " << frameNumber;
+    using G = GameController;
+    EXPECT_EQ(result.states, (std::vector<int32_t>{G::STATE_SETUP, G::STATE_TIP, G::STATE_WHISTLE, G::STATE_PLAYING,
+                                                   G::STATE_LOST, G::STATE_LOST_CLEARED, G::STATE_FADE_OUT,
+                                                   G::STATE_CLOSE}));
+    EXPECT_EQ(leveltest::playedSounds(), (std::vector<std::u16string>{u"whistle", u"toot2", u"loseRound"}));
+    // The world map heard of the loss once: one life gone, the level kept.
+    EXPECT_EQ(result.outcome, 1);
+    EXPECT_EQ(countEvents(log(), " outcome 1"), 1);
+    EXPECT_EQ(result.livesLost, 1);
+    EXPECT_EQ(result.levelsAdvanced, 0);
+    // Every set on the tracks was sent into the tunnel, and the flow went on only once they had gone.
+    EXPECT_GT(result.setsLeftAtLoss, 0);
+    EXPECT_EQ(result.setsStoppedAtLoss, result.setsLeftAtLoss);
+    EXPECT_EQ(fe.stack().getTop(), map);
+    EXPECT_EQ(firstViolation, "");
+}
+
+// Levels 0 to 12 cover every single-track design (level 12 mirrors level 2's); the sample of later levels
+// covers the two-track designs, mirrored designs and the hardest end of the difficulty.
+class ScriptedWinTest : public LevelSimulation, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ScriptedWinTest, AScriptedPlayerWinsTheLevelWithEveryTrainSent) {
+    begin(GetParam(), kSeed + uint32_t(GetParam()), true);
+    ASSERT_TRUE(runToEnd(kMaxFrames)) << "frames " << frameNumber;
+    const std::vector<int32_t>& states = result.states;
+    EXPECT_NE(std::find(states.begin(), states.end(), GameController::STATE_WON), states.end())
+        << "lost after " << result.throws << " throws and " << result.claws << " claws";
+    EXPECT_EQ(result.outcome, 2);
+    EXPECT_EQ(result.levelsAdvanced, 1);
+    EXPECT_EQ(result.livesLost, 0);
+    EXPECT_EQ(result.progressAtEnd, 1.0f);
+    EXPECT_EQ(result.trainsSentAtEnd, result.trainsTotal);
+    EXPECT_EQ(firstViolation, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ScriptedWinTest, ::testing::Range(0, 13));
+INSTANTIATE_TEST_SUITE_P(LaterLevels, ScriptedWinTest, ::testing::Values(21, 24, 27, 30, 47, 66, 82));
+
+TEST_F(LevelSimulationTest, TwoRunsWithTheSameSeedAndScriptWriteTheSameLog) {
+    constexpr int32_t kFrames = 3600;
+    std::vector<std::vector<std::string>> logs;
+    for (int run = 0; run < 2; ++run) {
+        begin(4, kSeed, true);
+        runToEnd(kFrames);
+        EXPECT_EQ(firstViolation, "") << "run " << run;
+        logs.push_back(log());
+        finish();
+    }
+    ASSERT_GT(logs[0].size(), 100u);
+    EXPECT_GT(countEvents(logs[0], " sfx bowSound 0"), 5) << "the player threw";
+    ASSERT_EQ(logs[0].size(), logs[1].size());
+    for (size_t i = 0; i < logs[0].size(); ++i) ASSERT_EQ(logs[0][i], logs[1][i]) << "line " << i;
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "game/ScriptedPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/media/Camera.h"
+#include "frontend/Global.h"
+#include "game/Car.h"
+#include "game/Cargo.h"
+#include "game/CargoSlot.h"
+#include "game/Chain.h"
+#include "game/GameController.h"
+#include "game/Launcher.h"
+#include "game/LevelBase.h"
+#include "game/Track.h"
+#include "game/Train.h"
+
+namespace simtest {
+
+namespace {
+
+// Slots this close to the view's edge count as out of sight.
+constexpr float kViewMargin = 24.0f;
+// Frames between two decisions that pressed a button: the launcher and the claw need a moment to react.
+constexpr int32_t kPauseAfterAction = 6;
+// An item that no slot in view wants is thrown away after this many frames.
+constexpr int32_t kPatienceFrames = 150;
+
+float distance(const Vector3& a, const Vector3& b) {
+    return vec3Distance(a, b);
+}
+
+}  // namespace
+
+PlayerInput ScriptedPlayer::decide() {
+    PlayerInput input;
+    input.pointer = pointer;
+    if (screen.state != GameController::STATE_PLAYING || waitFrames-- > 0) return input;
+    Launcher& launcher = *screen.launcher;
+    const Chain& chain = *launcher.pChain;
+    if (launcher.state == Launcher::STATE_IDLE) return input;
+    if (chain.state == Chain::STATE_REST && !chain.pItem) {
+        if (CargoSlot* wrong = clawTarget()) {
+            pointer = input.pointer = leadForClaw(*wrong);
+            input.button = 1;
+            ++claws;
+            waitFrames = kPauseAfterAction;
+            return input;
+        }
+    }
+    Cargo* loaded = launcher.getLoadedItem();
+    if (launcher.state != Launcher::STATE_READY || !loaded) return input;
+    if (CargoSlot* target = throwTarget(*loaded)) {
+        pointer = input.pointer = leadForThrow(*target);
+        input.button = 0;
+        ++throws;
+        stuckFrames = 0;
+        waitFrames = kPauseAfterAction;
+        return input;
+    }
+    if (++stuckFrames > kPatienceFrames) {
+        pointer = input.pointer = emptyDirection();
+        input.button = 0;
+        ++throwsAway;
+        stuckFrames = 0;
+        waitFrames = kPauseAfterAction;
+    }
+    return input;
+}
+
+bool ScriptedPlayer::inView(const CargoSlot& slot) const {
+    if (slot.bHidden || !slot.getTrack() || !slot.pCar || slot.pCar->hidden || !slot.pCar->train) return false;
+    const ViewRect view = screen.worldLayer->camera->getViewRect(0);
+    const Vector3& at = slot.boundsCentre;
+    return at.x > view.left + kViewMargin && at.x < view.right - kViewMargin &&
+           at.y > std::min(view.top, view.bottom) + kViewMargin && at.y < std::max(view.top, view.bottom) - kViewMargin;
+}
+
+CargoSlot* ScriptedPlayer::clawTarget() const {
+    for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
+        auto* slot = dynamic_cast<CargoSlot*>(open);
+        if (slot && slot->pItem && !slot->isMatched() && slot->pItem->state == Cargo::kDocked && inView(*slot))
+            return slot;
+    }
+    return nullptr;
+}
+
+CargoSlot* ScriptedPlayer::throwTarget(const Cargo& item) const {
+    if (auto* named = dynamic_cast<CargoSlot*>(screen.cargoStats.findSlotFor(item)); named && inView(*named))
+        return named;
+    // The free slot it fits (any open one for a fireball) nearest its track's tunnel.
+    CargoSlot* best = nullptr;
+    float bestLeft = 0;
+    for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
+        auto* slot = dynamic_cast<CargoSlot*>(open);
+        if (!slot || !inView(*slot)) continue;
+        const bool fits = item.type == Cargo::kFireball || (!slot->pItem && item.matches(slot->wantedKind));
+        if (!fits) continue;
+        const float left = slot->getTrack()->tunnelLambda - slot->trackPos;
+        if (!best || left < bestLeft) {
+            best = slot;
+            bestLeft = left;
+        }
+    }
+    return best;
+}
+
+Vector3 ScriptedPlayer::ahead(const CargoSlot& slot, float seconds) const {
+    const Track* track = slot.getTrack();
+    const float speed = slot.pCar->train->body.velocity.x;
+    Vector3 now, later;
+    track->path.pointAtDistance(slot.trackPos, now, nullptr, nullptr);
+    track->path.pointAtDistance(slot.trackPos + speed * seconds, later, nullptr, nullptr);
+    return slot.boundsCentre + (later - now);
+}
+
+Vector3 ScriptedPlayer::leadForThrow(const CargoSlot& slot) const {
+    const Launcher& launcher = *screen.launcher;
+    const float scale = screen.level ? screen.level->scale : 1.0f;
+    const float speed =
+        (launcher.speedShotTime > 0 ? Launcher::kSpeedShotThrowSpeed : Launcher::kThrowSpeed) * scale;
+    Vector3 aim = slot.boundsCentre;
+    // A few rounds of: how long the flight to the aim point takes, and where the slot is by then.
+    for (int i = 0; i < 3; ++i) aim = ahead(slot, distance(launcher.position, aim) / speed);
+    return aim;
+}
+
+Vector3 ScriptedPlayer::leadForClaw(const CargoSlot& slot) const {
+    const Launcher& launcher = *screen.launcher;
+    const Chain& chain = *launcher.pChain;
+    const ViewRect view = screen.worldLayer->camera->getViewRect(0);
+    Vector3 aim = slot.boundsCentre;
+    for (int i = 0; i < 3; ++i) {
+        // The head leaves at the speed that stops it at the screen's edge under the chain's pull.
+        const float angle = std::atan2(aim.y - launcher.position.y, aim.x - launcher.position.x);
+        const Vector3 edge = Global::rayToRectEdge(launcher.position.x, launcher.position.y, launcher.position.z,
+                                                   angle, view.left, view.top, view.right, view.bottom);
+        const float reach = distance(launcher.position, edge) - chain.restDistance;
+        const float along = std::max(distance(launcher.position, aim) - chain.restDistance, 0.0f);
+        const float v0 = std::sqrt(std::max(2 * -Chain::kPull * reach, 0.0f));
+        const float disc = v0 * v0 + 2 * Chain::kPull * along;
+        const float seconds = disc > 0 ? (v0 - std::sqrt(disc)) / -Chain::kPull : reach > 0 ? v0 / -Chain::kPull : 0;
+        aim = ahead(slot, seconds);
+    }
+    return aim;
+}
+
+Vector3 ScriptedPlayer::emptyDirection() const {
+    const Vector3 from = screen.launcher->position;
+    Vector3 best = from + Vector3(0, 200, 0);
+    float bestClearance = -1;
+    for (int i = 0; i < 16; ++i) {
+        const float angle = float(i) * 3.14159265f / 8;
+        const Vector3 dir{std::cos(angle), std::sin(angle), 0};
+        float clearance = 1e9f;
+        for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
+            auto* slot = dynamic_cast<CargoSlot*>(open);
+            if (!slot) continue;
+            const Vector3 d = slot->boundsCentre - from;
+            const float along = d.x * dir.x + d.y * dir.y;
+            const float across = along > 0 ? std::fabs(d.x * dir.y - d.y * dir.x) : distance(slot->boundsCentre, from);
+            clearance = std::min(clearance, across);
+        }
+        if (clearance > bestClearance) {
+            bestClearance = clearance;
+            best = from + dir * 200.0f;
+        }
+    }
+    return best;
+}
+
+}  // namespace simtest
