@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -28,6 +29,8 @@ namespace {
 
 // A snapshot of every train goes into the log this often.
 constexpr int32_t kSnapshotFrames = 30;
+// Frames a screen covering the level stays before the player closes it.
+constexpr int32_t kReadingFrames = 60;
 // A wagon carries at most this many slots, so a set's last wagon may pass its quota by one less.
 constexpr int32_t kMostSlotsPerWagon = 3;
 
@@ -76,6 +79,11 @@ void LevelSimulation::SetUp() {
 }
 
 void LevelSimulation::TearDown() {
+    if (const char* path = std::getenv("SIM_LOG")) {  // DEBUG
+        FILE* f = std::fopen(path, "w");
+        for (const std::string& line : events) std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
     finish();
     active = nullptr;
     fe.qel().pQelAudio = nullptr;
@@ -107,6 +115,7 @@ void LevelSimulation::begin(int32_t levelNumber, uint32_t seed, bool played) {
 
 void LevelSimulation::step() {
     applyInput(player && controller ? player->decide() : PlayerInput());
+    dismissCoveringScreen();
     ++frameNumber;
     fe.stack().update(0, 0);
     fe.drawing.graphics->clearLetterbox();
@@ -128,6 +137,19 @@ void LevelSimulation::finish() {
     map = nullptr;  // the world map deletes itself when it closes, and the level screen it keeps
     controller = nullptr;
     player.reset();
+}
+
+void LevelSimulation::dismissCoveringScreen() {
+    Context* top = fe.stack().getTop();
+    if (!controller || top == controller || top == map) {
+        coveredFrames = 0;
+        return;
+    }
+    // The player reads the results (or a tip) for a moment and closes them.
+    if (++coveredFrames < kReadingFrames) return;
+    addEvent("dismissed a covering screen");
+    top->closeRequested = true;
+    coveredFrames = 0;
 }
 
 void LevelSimulation::applyInput(const PlayerInput& input) {
@@ -153,7 +175,6 @@ void LevelSimulation::observe() {
         }
         player.reset();
         result.closed = true;
-        result.outcome = map ? map->outcome : 0;
         addEvent("closed");
         noteCounters();
         return;
@@ -206,6 +227,8 @@ void LevelSimulation::noteCounters() {
     for (size_t i = 0; i < now.size(); ++i)
         if (counters.empty() || counters[i] != now[i]) addEvent(std::string(names[i]) + " " + std::to_string(now[i]));
     counters = now;
+    // The world map clears the outcome once it has acted on it.
+    if (now.back() != 0) result.outcome = now.back();
     result.livesLost = startLives - now[0];
     result.levelsAdvanced = now[1] - startLevel;
 }
@@ -312,15 +335,18 @@ std::string LevelSimulation::checkBudgets() {
     if (s.slotsCreated > s.slotBudget) return "slots created beyond the budget";
     // The last train's last wagon may carry up to two slots past the budget.
     if (s.slotsDone > s.slotBudget + kMostSlotsPerWagon - 1) return "more slots done than the budget holds";
-    if (!s.level) return "";
+    if (!s.level || s.state > GameController::STATE_PLAYING) return "";
+    // While the level is played every slot made is on a wagon on the tracks or done.
+    int32_t onTracks = 0;
     for (Track* track : s.level->getTracks())
-        for (BasicLink* node = track->trainSets->firstChild; node; node = node->next) {
-            auto* set = static_cast<TrainSet*>(node);
-            if (set->plannedSlots < 0) return "a train set with a negative quota";
-            if (set->createdSlots > set->plannedSlots + kMostSlotsPerWagon - 1)
-                return "a train set with " + std::to_string(set->createdSlots) + " slots for a quota of " +
-                       std::to_string(set->plannedSlots);
-        }
+        forEachChild<TrainSet>(*track->trainSets, [&](TrainSet* set) {
+            forEachChild<Train>(*set->trains, [&](Train* train) {
+                forEachChild<Car>(*train->cars, [&](Car* car) { onTracks += car->dead ? 0 : car->countSlots(); });
+            });
+        });
+    if (onTracks + s.slotsDone > s.slotBudget + kMostSlotsPerWagon - 1)
+        return std::to_string(onTracks) + " slots on the tracks and " + std::to_string(s.slotsDone) +
+               " done for a budget of " + std::to_string(s.slotBudget);
     return "";
 }
 

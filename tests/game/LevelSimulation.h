@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "engine/media/QelAudio.h"
 #include "game/ScriptedPlayer.h"
 #include "platform/RecordingGpuDevice.h"
 
-class QelAudio;
 class WorldManager;
 
 namespace simtest {
@@ -83,6 +83,7 @@ public:
 
 private:
     void applyInput(const PlayerInput& input);
+    void dismissCoveringScreen();
     void observe();
     void noteStateEntered(int32_t state);
     void noteCounters();
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<QelAudio> audio;
     std::vector<int32_t> counters;
     int32_t lastState = -1;
+    int32_t coveredFrames = 0;
     int32_t highestState = 0;
     int32_t startLives = 0;
     int32_t startLevel = 0;
