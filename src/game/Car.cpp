@@ -20,6 +20,7 @@
 #include "game/LeadCar.h"
 #include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
+#include "game/SavedGameChecks.h"
 #include "game/Track.h"
 #include "game/Train.h"
 #include "game/TrainSet.h"
@@ -209,6 +210,7 @@ void Car::onRemoved() {
 
 void Car::serialize(Packet& packet) {
     for (float* f : {&bodyLength, &endOverlap, &couplingGap, &trackFront, &trackBack, &trackRear}) packet.doRaw32(*f);
+    savedgame::checkFinite(packet, {bodyLength, endOverlap, couplingGap, trackFront, trackBack, trackRear});
     uint8_t engine = isEngine ? 1 : 0;
     packet.doBit(engine, 0);
     isEngine = engine != 0;

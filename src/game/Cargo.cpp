@@ -78,6 +78,10 @@ Cargo* Cargo::createByType(int32_t type) {
     return item;
 }
 
+bool Cargo::isKnownType(int32_t type) {
+    return type >= 0 && type <= kLastType && type != kColourKinds;
+}
+
 void Cargo::initCollision() {
     const float corner = pSkin ? vec3Length(pSkin->getCorner()) : 0.0f;
     if (corner > 0) collisionSensitivity = kCollisionRadius / corner;

@@ -18,6 +18,7 @@ public:
     static constexpr int32_t kColourKinds = 8;
     static constexpr int32_t kWildcard = 9;
     static constexpr int32_t kFireball = 14;
+    static constexpr int32_t kLastType = 18;  // the slow bonus, the highest type the factory builds
     static constexpr int32_t kNoType = 19;
     // States.
     static constexpr int32_t kCarried = 0;
@@ -35,6 +36,8 @@ public:
     // A new item of the type (owned by the caller) with its collision set up; 8, a negative type or one
     // above 18 is fatal ("Unknown type.").
     static Cargo* createByType(int32_t type);
+    // Whether createByType builds the type: 0 to 7 and 9 to 18.
+    static bool isKnownType(int32_t type);
     // Whether the type is one of the bonuses (10 to 13, 15 to 18).
     static bool isBonusType(int32_t type);
     // Whether an item of the type belongs in a slot wanting the colour kind: its own colour or the wildcard.

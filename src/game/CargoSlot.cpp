@@ -20,6 +20,7 @@
 #include "game/Launcher.h"
 #include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
+#include "game/SavedGameChecks.h"
 #include "game/Track.h"
 #include "game/Train.h"
 #include "game/TrainSet.h"
@@ -252,6 +253,11 @@ void CargoSlot::serialize(Packet& packet) {
     int32_t type = pItem ? pItem->type : 0;
     if (hasItem) packet.doInt(type);
     if (packet.isWriting()) return;
+    if (!savedgame::checkRange(packet, kind, 0, Cargo::kColourKinds - 1)) return;
+    if (hasItem && !Cargo::isKnownType(type)) {
+        packet.setError();
+        return;
+    }
     setKind(kind);
     if (hasItem) setItem(Cargo::createByType(type));
 }

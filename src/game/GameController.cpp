@@ -99,16 +99,6 @@ void GameController::continueGame() {
     if (game && game->gameConfiguration.bInGameMusic && audio()) audio()->setMusic(currentMusic);
 }
 
-void GameController::serialize(Packet&) {}
-
-void GameController::save() {}
-
-bool GameController::load() {
-    if (ProfileData* profile = getCurrentProfile()) profile->bHasSavedGame = false;
-    // The saved game's reader is still to come: the level starts afresh.
-    return false;
-}
-
 void GameController::tickContents(double time, double dt) {
     if (state != STATE_CREATED) {
         cargoStats.reset();

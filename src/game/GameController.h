@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/media/Context.h"
 #include "game/CargoTypeStats.h"
@@ -63,11 +64,18 @@ public:
     // The level's saved-game fields; written by the saved game.
     virtual void serialize(Packet& packet);
 
-    // Writes the level in play to the current profile's saved game.
-    void save();
-    // Reads the current profile's saved game into this screen; false when it cannot. The has-saved-game
-    // flag is cleared either way, so a damaged file is not tried again.
+    // Writes the level in play to the current profile's saved game, replacing the file whole; sets the
+    // profile's has-saved-game flag. False (logged, the old file kept) when the file cannot be written.
+    bool save();
+    // Reads the current profile's saved game into this freshly built screen; false when it cannot (missing,
+    // for another level or damaged), and the creator then discards the screen. The has-saved-game flag is
+    // cleared on disk before the file is read, so a file that fails is never tried again.
     bool load();
+    // The saved game's bytes for the level in play: the level number, this screen's stream, the end marker.
+    std::vector<uint8_t> saveToBytes();
+    // Sets this freshly built screen up for the current profile's level and reads saved-game bytes into it,
+    // as load does with the file's bytes; false when the bytes are for another level or damaged (logged).
+    bool loadFromBytes(const std::vector<uint8_t>& bytes);
 
     // Difficulty, music, budgets and drives from the current profile's level, the level itself, the camera
     // and the launcher's first launch point.
@@ -217,4 +225,8 @@ private:
     void applyLevelTables(int32_t levelNumber, int32_t world);
     void buildLevelObject(int32_t levelNumber);
     void chooseTipScreen(int32_t levelNumber);
+    void prepareForSavedGame();
+    bool readSavedGame(const std::vector<uint8_t>& bytes);
+    void abandonSavedGame();
+    void serializeFields(Packet& packet);
 };

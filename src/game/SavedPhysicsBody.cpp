@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/Packet.h"
+#include "game/SavedGameChecks.h"
 
 void SavedPhysicsBody::tick(double, double dt) {
     integrate(static_cast<float>(dt), damping);
@@ -16,4 +17,7 @@ void SavedPhysicsBody::limitVelocity(float) {
 void SavedPhysicsBody::serialize(Packet& packet) {
     for (Vector3* v : {&position, &previousPosition, &velocity, &acceleration, &force}) packet.doRaw3(&v->x);
     for (float* f : {&mass, &friction, &maxSpeed, &minSpeed, &damping}) packet.doRaw32(*f);
+    for (const Vector3& v : {position, previousPosition, velocity, acceleration, force})
+        savedgame::checkFinite(packet, {v.x, v.y, v.z});
+    savedgame::checkFinite(packet, {mass, friction, maxSpeed, minSpeed, damping});
 }

@@ -13,6 +13,7 @@
 #include "game/HiddenSection.h"
 #include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
+#include "game/SavedGameChecks.h"
 #include "game/Train.h"
 #include "game/TrainSet.h"
 
@@ -201,5 +202,6 @@ void Track::serialize(Packet& packet) {
         for (TrainSet* set = firstTrainSet(); set; set = LiveChildren<TrainSet>::after(*set)) set->serialize(packet);
         return;
     }
+    if (!savedgame::checkRange(packet, count, 0, savedgame::kMaxTrainSetsPerTrack)) return;
     for (int32_t i = 0; i < count && !packet.hasError(); ++i) addTrainSet(new TrainSet(&packet));
 }

@@ -8,6 +8,7 @@
 #include "game/CarCompanion.h"
 #include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
+#include "game/SavedGameChecks.h"
 #include "game/Track.h"
 #include "game/TrackSpacingTable.h"
 #include "game/TrainSet.h"
@@ -161,13 +162,12 @@ void Train::serialize(Packet& packet) {
         }
         return;
     }
+    // A train always has a car while it lives.
+    if (!savedgame::checkRange(packet, count, 1, savedgame::kMaxCarsPerTrain)) return;
     for (int32_t i = 0; i < count && !packet.hasError(); ++i) {
         int32_t type = 0;
         packet.doInt(type);
-        if (type < 0 || type >= Car::kTypeCount) {
-            packet.setError();
-            return;
-        }
+        if (!savedgame::checkRange(packet, type, 0, Car::kTypeCount - 1)) return;
         Car* car = Car::createByType(type);
         car->attachCompanion();
         car->serialize(packet);

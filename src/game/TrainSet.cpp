@@ -18,6 +18,7 @@
 #include "game/HeartFlare.h"
 #include "game/LiveChildren.h"
 #include "game/PlayLevel.h"
+#include "game/SavedGameChecks.h"
 #include "game/Track.h"
 #include "game/Train.h"
 #include "language/Language.h"
@@ -252,7 +253,9 @@ void TrainSet::serialize(Packet& packet) {
     auto container = std::make_unique<PropertyContainer>(u"StateBase", 0);
     StateBase::addProperties(container.get());
     container->serializeValue(packet);
+    savedgame::checkRange(packet, state, kRunningIn, kLost);
     packet.doRaw32(entryPush);
+    savedgame::checkFinite(packet, {entryPush});
     packet.doInt(plannedSlots);
     packet.doInt(createdSlots);
     packet.doInt(comboCount);
@@ -262,6 +265,8 @@ void TrainSet::serialize(Packet& packet) {
         for (Train* train = firstTrain(); train; train = LiveChildren<Train>::after(*train)) train->serialize(packet);
         return;
     }
+    // A set always has a piece while it lives.
+    if (!savedgame::checkRange(packet, count, 1, savedgame::kMaxTrainsPerSet)) return;
     for (int32_t i = 0; i < count && !packet.hasError(); ++i) {
         auto* train = new Train();
         insertTrain(train, nullptr);

@@ -1,6 +1,7 @@
 // Writes the seeds of every fuzz harness, made by the engine's own writers, into <folder>/<harness>/.
 // Usage: fuzz_seeds <folder>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/Texture.h"
 #include "RimoServer.h"
+#include "SavedGameLevels.h"
+#include "game/Cargo.h"
+#include "game/CargoSlot.h"
 #include "support/ScoreRecordFixture.h"
 #include "support/OggFixture.h"
 
@@ -126,6 +130,37 @@ void serverFormSeeds() {
     writeSeed("serverform", "parts.bin", bytesOf(parts));
 }
 
+// Saved games written by the game itself: levels in play for a while, one with a bonus and a wrong item in
+// its slots.
+void savedGameSeeds() {
+    fuzz::SavedGameLevels levels;
+    const std::pair<int32_t, int> plays[] = {{0, 300}, {5, 500}, {12, 700}, {24, 300}};
+    for (const auto& [levelNumber, frames] : plays) {
+        GameController* level = levels.play(levelNumber);
+        fuzz::SavedGameLevels::run(*level, frames);
+        if (levelNumber == 5) {
+            std::vector<CargoSlot*> open;
+            for (CargoStatsSlot* slot : level->getCargoStats().openSlots)
+                if (auto* cargoSlot = dynamic_cast<CargoSlot*>(slot); cargoSlot && !cargoSlot->pItem)
+                    open.push_back(cargoSlot);
+            if (open.size() >= 2) {
+                open[0]->setItem(Cargo::createByType(11));
+                open[1]->setItem(Cargo::createByType((open[1]->wantedKind + 1) % Cargo::kColourKinds));
+            }
+        }
+        const Bytes bytes = level->saveToBytes();
+        levels.discard(level);
+        // A seed the game cannot read back would start the fuzzing from the wrong place.
+        GameController* loaded = levels.fresh(levelNumber);
+        if (!loaded->loadFromBytes(bytes) || loaded->saveToBytes() != bytes) {
+            std::fprintf(stderr, "the saved game of level %d does not read back\n", int(levelNumber));
+            std::exit(1);
+        }
+        levels.discard(loaded);
+        writeSeed("savedgame", "level" + std::to_string(levelNumber) + ".sav", bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,5 +179,6 @@ int main(int argc, char** argv) {
     oggSeeds();
     netReplySeeds();
     serverFormSeeds();
+    savedGameSeeds();
     return 0;
 }
