@@ -29,6 +29,8 @@ namespace {
 
 // A snapshot of every train goes into the log this often.
 constexpr int32_t kSnapshotFrames = 30;
+// The key (DirectInput's Space) that moves the launcher on.
+constexpr size_t kNextLaunchPointKey = 0x39;
 // Frames a screen covering the level stays before the player closes it.
 constexpr int32_t kReadingFrames = 60;
 // A wagon carries at most this many slots, so a set's last wagon may pass its quota by one less.
@@ -92,13 +94,34 @@ void LevelSimulation::TearDown() {
 }
 
 void LevelSimulation::begin(int32_t levelNumber, uint32_t seed, bool played) {
+    prepareRun(levelNumber, seed);
+    fe.stack().push(controller);
+    controller->startGame();
+    player = played ? std::make_unique<ScriptedPlayer>(*controller) : nullptr;
+}
+
+bool LevelSimulation::resume(int32_t levelNumber, uint32_t seed, const std::vector<uint8_t>& bytes, bool played) {
+    prepareRun(levelNumber, seed);
+    if (!controller->loadFromBytes(bytes)) {
+        finish();
+        return false;
+    }
+    fe.stack().push(controller);
+    controller->continueGame();
+    player = played ? std::make_unique<ScriptedPlayer>(*controller) : nullptr;
+    return true;
+}
+
+void LevelSimulation::prepareRun(int32_t levelNumber, uint32_t seed) {
     events.clear();
     result = RunResult();
     firstViolation.clear();
     frameNumber = 0;
     lastState = -1;
     highestState = 0;
+    coveredFrames = 0;
     counters.clear();
+    leveltest::playedSounds().clear();
     profile().resetGame();
     profile().level.set(levelNumber);
     sharedRandom.setSeed(seed);
@@ -108,9 +131,6 @@ void LevelSimulation::begin(int32_t levelNumber, uint32_t seed, bool played) {
     fe.stack().push(map);
     controller = new GameController();
     game().gameController = controller;
-    fe.stack().push(controller);
-    controller->startGame();
-    player = played ? std::make_unique<ScriptedPlayer>(*controller) : nullptr;
 }
 
 void LevelSimulation::step() {
@@ -156,6 +176,8 @@ void LevelSimulation::applyInput(const PlayerInput& input) {
     fe.input.mouseButtonsPrev = fe.input.mouseButtons;
     fe.input.mouseButtons = {};
     if (input.button >= 0) fe.input.mouseButtons[size_t(input.button)] = 1;
+    fe.input.keyStatePrev = fe.input.keyState;
+    fe.input.keyState[kNextLaunchPointKey] = input.nextLaunchPoint ? 0x80 : 0;
     if (!controller || !controller->worldLayer->camera) return;
     // The inverse of the world layer's pointer mapping: world units back to virtual screen units.
     const Camera& camera = *controller->worldLayer->camera;

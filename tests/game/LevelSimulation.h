@@ -61,6 +61,9 @@ public:
     // Starts the level over a world map with the shared generator seeded; played by a ScriptedPlayer when
     // asked, idle otherwise.
     void begin(int32_t levelNumber, uint32_t seed, bool played);
+    // Starts the level over a world map from saved-game bytes read into a fresh level screen, continued as
+    // the world map's play button continues it; false (nothing started) when the bytes do not load.
+    bool resume(int32_t levelNumber, uint32_t seed, const std::vector<uint8_t>& bytes, bool played);
     // One frame: the player's input, the stack's tick, the drawing pass, the observations and invariants.
     void step();
     // Frames until the level screen has closed, at most the limit; true when it closed.
@@ -82,6 +85,7 @@ public:
     QuietGpuDevice* device = nullptr;  // owned by the graphics service
 
 private:
+    void prepareRun(int32_t levelNumber, uint32_t seed);
     void applyInput(const PlayerInput& input);
     void dismissCoveringScreen();
     void observe();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/LevelSimulation.h"
+#include "game/LevelBase.h"
 #include "game/TrainSet.h"
 #include "game/WorldManager.h"
 
@@ -66,20 +67,58 @@ TEST_P(ScriptedWinTest, AScriptedPlayerWinsTheLevelWithEveryTrainSent) {
 INSTANTIATE_TEST_SUITE_P(Designs, ScriptedWinTest, ::testing::Range(0, 13));
 INSTANTIATE_TEST_SUITE_P(LaterLevels, ScriptedWinTest, ::testing::Values(21, 24, 27, 30, 47, 66, 82));
 
-TEST_F(LevelSimulationTest, TwoRunsWithTheSameSeedAndScriptWriteTheSameLog) {
-    constexpr int32_t kFrames = 3600;
+TEST_F(LevelSimulationTest, TwoRunsWithTheSameSeedAndScriptWriteTheSameLogAndSaveTheSameBytes) {
+    constexpr int32_t kSaveFrame = 900;
     std::vector<std::vector<std::string>> logs;
+    std::vector<std::vector<uint8_t>> saved;
     for (int run = 0; run < 2; ++run) {
         begin(4, kSeed, true);
-        runToEnd(kFrames);
+        runToEnd(kSaveFrame);
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(controller->state, GameController::STATE_PLAYING);
+        saved.push_back(controller->saveToBytes());
+        EXPECT_TRUE(runToEnd(kMaxFrames)) << "run " << run;
         EXPECT_EQ(firstViolation, "") << "run " << run;
         logs.push_back(log());
         finish();
     }
+    EXPECT_GT(saved[0].size(), 100u);
+    EXPECT_EQ(saved[0], saved[1]);
     ASSERT_GT(logs[0].size(), 100u);
     EXPECT_GT(countEvents(logs[0], " sfx bowSound 0"), 5) << "the player threw";
     ASSERT_EQ(logs[0].size(), logs[1].size());
     for (size_t i = 0; i < logs[0].size(); ++i) ASSERT_EQ(logs[0][i], logs[1][i]) << "line " << i;
 }
+
+// A level saved in the middle of play (trains of several pieces, items in flight and in slots) and read into
+// a fresh level screen writes the same bytes again and plays on to an outcome.
+class SavedMidwayTest : public LevelSimulation, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(SavedMidwayTest, ALoadedLevelSavesTheSameBytesAndPlaysOnToAnEnd) {
+    constexpr int32_t kSaveFrame = 1000;
+    const int32_t levelNumber = GetParam();
+    begin(levelNumber, kSeed, true);
+    runToEnd(kSaveFrame);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->state, GameController::STATE_PLAYING);
+    ASSERT_GT(controller->level->countTrainSets(), 0);
+    const std::vector<uint8_t> bytes = controller->saveToBytes();
+    finish();
+
+    ASSERT_TRUE(resume(levelNumber, kSeed, bytes, true));
+    EXPECT_EQ(controller->state, GameController::STATE_PLAYING);
+    EXPECT_EQ(controller->saveToBytes(), bytes);
+    EXPECT_GT(controller->level->countTrainSets(), 0);
+    ASSERT_TRUE(runToEnd(kMaxFrames)) << "frames " << frameNumber;
+    using G = GameController;
+    const std::vector<int32_t> won{G::STATE_PLAYING, G::STATE_WON, G::STATE_RESULTS, G::STATE_FADE_OUT, G::STATE_CLOSE};
+    const std::vector<int32_t> lost{G::STATE_PLAYING, G::STATE_LOST, G::STATE_LOST_CLEARED, G::STATE_FADE_OUT,
+                                    G::STATE_CLOSE};
+    EXPECT_TRUE(result.states == won || result.states == lost);
+    EXPECT_EQ(result.outcome, result.states == won ? 2 : 1);
+    EXPECT_EQ(firstViolation, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SavedMidwayTest, ::testing::Values(3, 21));
 
 }  // namespace

@@ -23,6 +23,8 @@ namespace {
 constexpr float kViewMargin = 24.0f;
 // Frames between two decisions that pressed a button: the launcher and the claw need a moment to react.
 constexpr int32_t kPauseAfterAction = 6;
+// A flying item passing this close to an empty slot (times the level's scale) may land there.
+constexpr float kBlockingDistance = 32.0f;
 // An item that no slot in view wants is thrown away after this many frames.
 constexpr int32_t kPatienceFrames = 150;
 
@@ -50,8 +52,30 @@ PlayerInput ScriptedPlayer::decide() {
     }
     Cargo* loaded = launcher.getLoadedItem();
     if (launcher.state != Launcher::STATE_READY || !loaded) return input;
-    if (CargoSlot* target = throwTarget(*loaded)) {
-        pointer = input.pointer = leadForThrow(*target);
+    const std::vector<Vector3>& points = screen.level->launchPoints;
+    for (CargoSlot* target : throwCandidates(*loaded)) {
+        // From where the launcher stands first, then from the other launch points in turn.
+        for (size_t k = 0; k < std::max<size_t>(points.size(), 1); ++k) {
+            const size_t index = (size_t(std::max(launcher.launchPointIndex, 0)) + k) % std::max<size_t>(points.size(), 1);
+            const Vector3 from = points.empty() ? launcher.position : points[index];
+            const Vector3 aim = leadForThrow(*target, from);
+            if (!clearLine(*loaded, *target, from, aim)) continue;
+            stuckFrames = 0;
+            waitFrames = kPauseAfterAction;
+            if (k > 0) {
+                input.nextLaunchPoint = chain.state == Chain::STATE_REST;
+                waitFrames = 1;
+                return input;
+            }
+            pointer = input.pointer = aim;
+            input.button = 0;
+            ++throws;
+            return input;
+        }
+    }
+    // No clear line anywhere: the most wanted slot from where the launcher stands, as a player would try.
+    if (const std::vector<CargoSlot*> slots = throwCandidates(*loaded); !slots.empty()) {
+        pointer = input.pointer = leadForThrow(*slots.front(), launcher.position);
         input.button = 0;
         ++throws;
         stuckFrames = 0;
@@ -85,24 +109,40 @@ CargoSlot* ScriptedPlayer::clawTarget() const {
     return nullptr;
 }
 
-CargoSlot* ScriptedPlayer::throwTarget(const Cargo& item) const {
-    if (auto* named = dynamic_cast<CargoSlot*>(screen.cargoStats.findSlotFor(item)); named && inView(*named))
-        return named;
-    // The free slot it fits (any open one for a fireball) nearest its track's tunnel.
-    CargoSlot* best = nullptr;
-    float bestLeft = 0;
+std::vector<CargoSlot*> ScriptedPlayer::throwCandidates(const Cargo& item) const {
+    std::vector<CargoSlot*> slots;
     for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
         auto* slot = dynamic_cast<CargoSlot*>(open);
         if (!slot || !inView(*slot)) continue;
-        const bool fits = item.type == Cargo::kFireball || (!slot->pItem && item.matches(slot->wantedKind));
-        if (!fits) continue;
-        const float left = slot->getTrack()->tunnelLambda - slot->trackPos;
-        if (!best || left < bestLeft) {
-            best = slot;
-            bestLeft = left;
-        }
+        if (item.type == Cargo::kFireball || (!slot->pItem && item.matches(slot->wantedKind))) slots.push_back(slot);
     }
-    return best;
+    std::stable_sort(slots.begin(), slots.end(), [](const CargoSlot* a, const CargoSlot* b) {
+        return a->getTrack()->tunnelLambda - a->trackPos < b->getTrack()->tunnelLambda - b->trackPos;
+    });
+    auto* named = dynamic_cast<CargoSlot*>(screen.cargoStats.findSlotFor(item));
+    if (const auto it = std::find(slots.begin(), slots.end(), named); it != slots.end()) std::rotate(slots.begin(), it, it + 1);
+    return slots;
+}
+
+bool ScriptedPlayer::clearLine(const Cargo& item, const CargoSlot& target, const Vector3& from, const Vector3& aim) const {
+    if (item.type == Cargo::kFireball) return true;  // it fills what it meets and flies on
+    const float scale = screen.level ? screen.level->scale : 1.0f;
+    const float reach = kBlockingDistance * scale;
+    const Vector3 line = aim - from;
+    const float length = std::sqrt(line.x * line.x + line.y * line.y);
+    if (length <= 0) return true;
+    const Vector3 dir = line * (1.0f / length);
+    for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
+        auto* slot = dynamic_cast<CargoSlot*>(open);
+        if (!slot || slot == &target || slot->bHidden || (slot->pItem && !slot->pItem->bBonus)) continue;
+        if (item.matches(slot->wantedKind)) continue;  // taking it there is as good
+        const Vector3 d = slot->boundsCentre - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        // Slots right by the target are the target's neighbours, not in the way.
+        if (along < 0 || along > length - reach) continue;
+        if (std::fabs(d.x * dir.y - d.y * dir.x) < reach) return false;
+    }
+    return true;
 }
 
 Vector3 ScriptedPlayer::ahead(const CargoSlot& slot, float seconds) const {
@@ -114,14 +154,14 @@ Vector3 ScriptedPlayer::ahead(const CargoSlot& slot, float seconds) const {
     return slot.boundsCentre + (later - now);
 }
 
-Vector3 ScriptedPlayer::leadForThrow(const CargoSlot& slot) const {
+Vector3 ScriptedPlayer::leadForThrow(const CargoSlot& slot, const Vector3& from) const {
     const Launcher& launcher = *screen.launcher;
     const float scale = screen.level ? screen.level->scale : 1.0f;
     const float speed =
         (launcher.speedShotTime > 0 ? Launcher::kSpeedShotThrowSpeed : Launcher::kThrowSpeed) * scale;
     Vector3 aim = slot.boundsCentre;
     // A few rounds of: how long the flight to the aim point takes, and where the slot is by then.
-    for (int i = 0; i < 3; ++i) aim = ahead(slot, distance(launcher.position, aim) / speed);
+    for (int i = 0; i < 3; ++i) aim = ahead(slot, distance(from, aim) / speed);
     return aim;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A player for whole levels run headless. Before every frame it looks at the level as a player sees it and
-// decides where the pointer goes and which mouse button goes down: the claw for a wrong item or a bonus in a
-// slot in view, otherwise a throw of the loaded item at the slot the level's statistics name for it (or,
-// when that one is out of sight, the free slot of its colour nearest the tunnel), aimed ahead of the slot by
-// the time the item flies. An item nothing in view wants is thrown away where no slot lies after a while.
-// It only reads the level; it never changes it.
+// decides where the pointer goes and which mouse button or key goes down: the claw for a wrong item or a
+// bonus in a slot in view, otherwise a throw of the loaded item at the slot the level's statistics name for
+// it (or, when that one is out of sight or out of a clear line, the free slot of its colour nearest the
+// tunnel), aimed ahead of the slot by the time the item flies, from the launch point with a clear line to it.
+// An item nothing in view wants is thrown away where no slot lies after a while. It only reads the level; it
+// never changes it.
 #include <cstdint>
+#include <vector>
 
 #include "engine/foundation/VectorMath.h"
 
@@ -16,8 +18,9 @@ class GameController;
 namespace simtest {
 
 struct PlayerInput {
-    Vector3 pointer;   // world units of the play field
-    int32_t button = -1;  // 0 throws, 1 fires the claw, -1 none
+    Vector3 pointer;             // world units of the play field
+    int32_t button = -1;         // 0 throws, 1 fires the claw, -1 none
+    bool nextLaunchPoint = false;  // the key that moves the launcher on to its next launch point
 };
 
 class ScriptedPlayer {
@@ -35,11 +38,14 @@ private:
     // A slot a player can see and reach: on a track, not hidden, inside the view by a margin.
     bool inView(const CargoSlot& slot) const;
     CargoSlot* clawTarget() const;
-    CargoSlot* throwTarget(const Cargo& item) const;
+    // The slots worth a throw of the item, the statistics' choice first, then by how near the tunnel.
+    std::vector<CargoSlot*> throwCandidates(const Cargo& item) const;
+    // Whether a throw of the item from the point to the aim meets no slot that would take it wrongly.
+    bool clearLine(const Cargo& item, const CargoSlot& target, const Vector3& from, const Vector3& aim) const;
     // Where the slot will be after the given seconds, following its track at its train's speed.
     Vector3 ahead(const CargoSlot& slot, float seconds) const;
     // The point to aim at so that something leaving the launcher meets the slot.
-    Vector3 leadForThrow(const CargoSlot& slot) const;
+    Vector3 leadForThrow(const CargoSlot& slot, const Vector3& from) const;
     Vector3 leadForClaw(const CargoSlot& slot) const;
     // A point in the direction from the launcher whose ray passes farthest from every slot.
     Vector3 emptyDirection() const;
