@@ -222,6 +222,18 @@ void LevelSimulation::noteStateEntered(int32_t state) {
         result.trainsSentAtEnd = controller->trainsSent;
     }
     if (state == GameController::STATE_LOST && controller->level) {
+        // Where the slots left open stood, to tell a slip of the player from a slot no one could reach.
+        const ViewRect view = controller->worldLayer->camera->getViewRect(0);
+        addEvent("view " + std::to_string(int(view.left)) + " " + std::to_string(int(view.bottom)) + " " +
+                 std::to_string(int(view.right)) + " " + std::to_string(int(view.top)));
+        for (CargoStatsSlot* open : controller->cargoStats.openSlots)
+            if (auto* slot = dynamic_cast<CargoSlot*>(open))
+                addEvent("open slot " + std::to_string(slot->wantedKind) + " at " +
+                         std::to_string(int(slot->boundsCentre.x)) + "," + std::to_string(int(slot->boundsCentre.y)) +
+                         " track " + std::to_string(int(slot->trackPos)) + "/" +
+                         std::to_string(int(slot->getTrack() ? slot->getTrack()->tunnelLambda : 0)) +
+                         (slot->bHidden ? " hidden" : "") +
+                         (slot->pItem ? " holding " + std::to_string(slot->pItem->type) : ""));
         result.setsLeftAtLoss = controller->level->countTrainSets();
         result.setsStoppedAtLoss = 0;
         for (Track* track : controller->level->getTracks())
@@ -252,7 +264,8 @@ void LevelSimulation::noteCounters() {
     // The world map clears the outcome once it has acted on it.
     if (now.back() != 0) result.outcome = now.back();
     result.livesLost = startLives - now[0];
-    result.levelsAdvanced = now[1] - startLevel;
+    // After the last level the world map starts the game over; the advance is the one seen during the level.
+    if (controller) result.levelsAdvanced = now[1] - startLevel;
 }
 
 void LevelSimulation::snapshot() {
