@@ -21,10 +21,14 @@ namespace {
 
 // Slots this close to the view's edge count as out of sight.
 constexpr float kViewMargin = 24.0f;
+// Slots on trains faster than this (units per second) are left until they slow down.
+constexpr float kFastestTarget = 250.0f;
 // Frames between two decisions that pressed a button: the launcher and the claw need a moment to react.
 constexpr int32_t kPauseAfterAction = 6;
 // A flying item passing this close to an empty slot (times the level's scale) may land there.
 constexpr float kBlockingDistance = 32.0f;
+// Frames the player waits for a clear line before trying anyway.
+constexpr int32_t kHesitationFrames = 30;
 // An item that no slot in view wants is thrown away after this many frames.
 constexpr int32_t kPatienceFrames = 150;
 
@@ -73,8 +77,10 @@ PlayerInput ScriptedPlayer::decide() {
             return input;
         }
     }
-    // No clear line anywhere: the most wanted slot from where the launcher stands, as a player would try.
-    if (const std::vector<CargoSlot*> slots = throwCandidates(*loaded); !slots.empty()) {
+    // No clear line anywhere for a while: the most wanted slot from where the launcher stands, as a player
+    // would try.
+    const std::vector<CargoSlot*> slots = throwCandidates(*loaded);
+    if (!slots.empty() && ++stuckFrames > kHesitationFrames) {
         pointer = input.pointer = leadForThrow(*slots.front(), launcher.position);
         input.button = 0;
         ++throws;
@@ -82,7 +88,7 @@ PlayerInput ScriptedPlayer::decide() {
         waitFrames = kPauseAfterAction;
         return input;
     }
-    if (++stuckFrames > kPatienceFrames) {
+    if (slots.empty() && ++stuckFrames > kPatienceFrames) {
         pointer = input.pointer = emptyDirection();
         input.button = 0;
         ++throwsAway;
@@ -94,6 +100,8 @@ PlayerInput ScriptedPlayer::decide() {
 
 bool ScriptedPlayer::inView(const CargoSlot& slot) const {
     if (slot.bHidden || !slot.getTrack() || !slot.pCar || slot.pCar->hidden || !slot.pCar->train) return false;
+    // A train still running in is too fast to aim at.
+    if (std::fabs(slot.pCar->train->body.velocity.x) > kFastestTarget) return false;
     const ViewRect view = screen.worldLayer->camera->getViewRect(0);
     const Vector3& at = slot.boundsCentre;
     return at.x > view.left + kViewMargin && at.x < view.right - kViewMargin &&
