@@ -1,12 +1,14 @@
-// Simulation speed: a busy level (two tracks, the hardest end of the difficulty) played headless by the
-// tests' scripted player on a graphics device that draws nothing, at 1/60 s a frame. Prints the simulated
-// frames per second of each round and their median, then the process's resident memory (peak and now) and
+// Simulation speed: a busy level (two tracks, late in the game) played headless by the tests' scripted
+// player on a graphics device that draws nothing, at 1/60 s a frame. Prints the simulated frames per second
+// of each round and their median, then the resident memory (peak, and at the end of the busiest round) and
 // the machine's load, so that a figure can be read against how busy the machine was.
 //
-//   level_benchmark [--level 81] [--warmup 1200] [--frames 3000] [--rounds 3]
+//   level_benchmark [--level 72] [--warmup 1200] [--frames 3000] [--rounds 3]
 //
 // Each round starts the level afresh with the same seed, plays the warm-up frames untimed (the first trains
 // run in and the player gets going) and then times the measured frames.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,7 +23,7 @@ namespace {
 
 struct Options {
     bench::RunOptions run;
-    int32_t level = 81;
+    int32_t level = 72;
     int32_t warmup = 1200;
 };
 
@@ -65,22 +67,36 @@ int main(int argc, char** argv) {
     std::printf("level %d, %d warm-up frames, %d measured frames, load %s\n", o.level, o.warmup, o.run.frames,
                 loadAverage().c_str());
     std::vector<double> rates;
+    long busiestResident = 0;  // resident memory at the end of a round's measured frames, the level still up
     for (int round = 0; round < o.run.rounds; ++round) {
         BenchmarkRun sim;
         sim.SetUp();
         sim.begin(o.level, 0x5EED42u + uint32_t(o.level), true);
         for (int32_t i = 0; i < o.warmup && sim.controller; ++i) sim.step();
-        int32_t sets = 0;
-        const double fps = bench::measure([&] { if (sim.controller) sim.step(); }, 0, o.run.frames);
-        if (sim.controller && sim.controller->level) sets = sim.controller->level->countTrainSets();
-        std::printf("round %d: %.0f frames/s (%d train sets on the tracks at the end, %lld draws)%s\n", round + 1, fps,
-                    sets, static_cast<long long>(sim.device->draws), sim.controller ? "" : " [the level ended early]");
+        if (!sim.controller) {
+            std::fprintf(stderr, "the level ended within the warm-up\n");
+            return 1;
+        }
+        // Timed frame by frame, so that a level that ends early counts only the frames it ran.
+        int32_t done = 0, mostSets = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (; done < o.run.frames && sim.controller; ++done) {
+            sim.step();
+            if (sim.controller && sim.controller->level)
+                mostSets = std::max(mostSets, sim.controller->level->countTrainSets());
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double fps = seconds > 0 ? done / seconds : 0;
+        std::printf("round %d: %.0f frames/s over %d frames (up to %d train sets, %d throws, %lld draws)%s\n",
+                    round + 1, fps, done, mostSets, sim.player ? sim.player->throws : sim.result.throws,
+                    static_cast<long long>(sim.device->draws), sim.controller ? "" : " [the level ended]");
         rates.push_back(fps);
+        busiestResident = std::max(busiestResident, statusKilobytes("VmRSS"));
         sim.TearDown();
     }
     std::printf("median: %.0f simulated frames/s (%.1f times real time)\n", bench::median(rates),
                 bench::median(rates) * simtest::kFrameStep);
-    std::printf("resident memory: peak %ld kB, now %ld kB; load %s\n", statusKilobytes("VmHWM"),
-                statusKilobytes("VmRSS"), loadAverage().c_str());
+    std::printf("resident memory: peak %ld kB, %ld kB at the end of the busiest round; load %s\n",
+                statusKilobytes("VmHWM"), busiestResident, loadAverage().c_str());
     return 0;
 }

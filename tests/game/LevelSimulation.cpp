@@ -36,12 +36,13 @@ constexpr int32_t kReadingFrames = 60;
 // A wagon carries at most this many slots, so a set's last wagon may pass its quota by one less.
 constexpr int32_t kMostSlotsPerWagon = 3;
 
-std::string bitsOf(float value) {
+// Appends the separator and the float's bits as eight hex digits: runs compare exactly.
+void appendBits(std::string& line, char separator, float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     char text[16];
-    std::snprintf(text, sizeof text, "%08x", bits);
-    return text;
+    std::snprintf(text, sizeof text, "%c%08x", separator, bits);
+    line += text;
 }
 
 std::string narrow(const std::u16string& text) {
@@ -271,17 +272,23 @@ void LevelSimulation::noteCounters() {
 void LevelSimulation::snapshot() {
     if (!controller->level) return;
     std::string line = "trains";
+    char text[32];
     for (Track* track : controller->level->getTracks()) {
         line += " |";
         forEachChild<TrainSet>(*track->trainSets, [&](TrainSet* set) {
-            line += " s" + std::to_string(set->state) + ":" + std::to_string(set->createdSlots);
+            std::snprintf(text, sizeof text, " s%d:%d", int(set->state), int(set->createdSlots));
+            line += text;
             forEachChild<Train>(*set->trains, [&](Train* train) {
-                line += " " + bitsOf(train->body.position.x) + "/" + bitsOf(train->body.velocity.x);
+                appendBits(line, ' ', train->body.position.x);
+                appendBits(line, '/', train->body.velocity.x);
             });
         });
     }
-    line += " launcher " + std::to_string(controller->launcher->state) + " " +
-            bitsOf(controller->launcher->aimAngle) + " progress " + bitsOf(controller->progress);
+    std::snprintf(text, sizeof text, " launcher %d", int(controller->launcher->state));
+    line += text;
+    appendBits(line, ' ', controller->launcher->aimAngle);
+    line += " progress";
+    appendBits(line, ' ', controller->progress);
     addEvent(line);
 }
 

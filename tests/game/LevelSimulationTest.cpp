@@ -65,7 +65,7 @@ TEST_P(ScriptedWinTest, AScriptedPlayerWinsTheLevelWithEveryTrainSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ScriptedWinTest, ::testing::Range(0, 13));
-INSTANTIATE_TEST_SUITE_P(LaterLevels, ScriptedWinTest, ::testing::Values(21, 24, 27, 30, 47, 66, 82));
+INSTANTIATE_TEST_SUITE_P(LaterLevels, ScriptedWinTest, ::testing::Values(13, 21, 24, 27, 36, 39, 47, 58, 82));
 
 TEST_F(LevelSimulationTest, TwoRunsWithTheSameSeedAndScriptWriteTheSameLogAndSaveTheSameBytes) {
     constexpr int32_t kSaveFrame = 900;
