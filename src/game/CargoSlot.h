@@ -43,7 +43,8 @@ public:
     // The dock sprite unless matched, then the item, then the icon over a wrong item or a bonus.
     void render() override;
     // The saved-game form: the wanted kind (int), whether an item is held (bit), its type (int) when it is.
-    // Reading sets the kind and docks a new item of the read type at once.
+    // Reading sets the kind and docks a new item of the read type at once; a kind outside 0 to 7 or a type
+    // the factory does not build flags the packet instead.
     virtual void serialize(Packet& packet);
 
     int32_t getWantedKind() const override { return wantedKind; }

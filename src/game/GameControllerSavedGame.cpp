@@ -99,7 +99,7 @@ bool GameController::save() {
     std::string reason;
     if (!platform::writeFileAtomically(wstringToSystemUtf8(path), bytes.data(), bytes.size(), reason)) {
         logMethod("GameController::save", u"Can't open file, aborting save.");
-        logMethod("GameController::save", systemUtf8ToWString(reason));
+        logMethod("GameController::save", format(u"The old file stays: %s", systemUtf8ToWString(reason)));
         return false;
     }
     profile->bHasSavedGame = 1;

@@ -23,7 +23,8 @@ public:
     // Called once by the level builder after the given markers, the hidden sections and the control points
     // are in: checks the markers (fatal assertions), derives the others and builds the path and its strip.
     virtual void init();
-    // The saved-game form: the number of train sets, then each set's form; reading creates the sets.
+    // The saved-game form: the number of train sets, then each set's form; reading creates the sets (at most
+    // 64; more, or a damaged set, stops the read with the packet's error flag).
     virtual void serialize(Packet& packet);
 
     // The spacing tables on the first tick, a new train set when wanted, the sets' ticks, then coupling.

@@ -22,7 +22,8 @@ public:
     // Without cars the train marks itself dead; otherwise the body's step from the first car's front with
     // the level's speed limits and the set's run-in push, the layout, then the cars' ticks.
     void tick(double time, double dt) override;
-    // The saved-game form: the body, the number of cars, then each car's type and form.
+    // The saved-game form: the body, the number of cars, then each car's type and form. Reading flags the
+    // packet for a car count outside 1 to 64 or a car type outside 0 to 3.
     virtual void serialize(Packet& packet);
 
     // Makes the car one of this train's; a new car gets its companion and counts its slots as created.

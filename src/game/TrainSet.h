@@ -34,7 +34,8 @@ public:
     // The frame of a set: run-in push, speed control, new wagons, cars taken off, the pieces' ticks, joins,
     // hits and the engine sound; a set without pieces marks itself dead.
     void tick(double time, double dt) override;
-    // The saved-game form: the state machine, entryPush, the slot counts, combo, then the pieces.
+    // The saved-game form: the state machine, entryPush, the slot counts, combo, then the pieces. Reading
+    // flags the packet for a state outside 1 to 4 or a piece count outside 1 to 64.
     virtual void serialize(Packet& packet);
 
     // Makes the train a piece of this set, right after `after` (at the end when null).

@@ -24,6 +24,8 @@
 #include "game/Train.h"
 #include "game/TrainSet.h"
 #include "game/WorldManager.h"
+#include "game/WorldMapPlayButton.h"
+#include "language/Language.h"
 #include "platform/AtomicFile.h"
 
 namespace {
@@ -514,6 +516,58 @@ TEST_F(SavedGameTest, TheWorldMapResumesASavedLevelAndDropsADamagedOne) {
         EXPECT_EQ(game().gameController, nullptr);
         EXPECT_FALSE(profile().bHasSavedGame);
     }
+}
+
+// The player's way: a level in play when the program closes (the map goes and takes the level screen with
+// it) is there again on the next world map, the play button continues it, and it plays on from where it was.
+TEST_F(SavedGameTest, ALevelLeftByClosingTheProgramIsContinuedFromTheNextWorldMap) {
+    profile().level.set(kLevel);
+    const auto playButton = [](WorldManager& map) -> WorldMapPlayButton* {
+        for (BasicLink* node = map.uiMenu->firstChild; node; node = node->next)
+            if (auto* button = dynamic_cast<WorldMapPlayButton*>(node)) return button;
+        return nullptr;
+    };
+    // The button applies the settings, which set the frame timer up again: the fixture's step comes back.
+    const auto press = [&](WorldMapPlayButton& button) {
+        button.onClick();
+        fe.qel().frameTimer.previousTick = 0;
+        fe.qel().frameTimer.currentTick = kStep;
+    };
+    auto* map = new WorldManager();
+    fe.stack().push(map);
+    frame();
+    press(*playButton(*map));
+    GameController* level = game().gameController;
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < 600 && level->state != GameController::STATE_PLAYING; ++i) frame();
+    for (int i = 0; i < 300; ++i) frame();
+    ASSERT_EQ(level->state, GameController::STATE_PLAYING);
+    const Bytes atClose = level->saveToBytes();
+    ASSERT_GT(setsOf(*level->level->getTracks().at(0)).size(), 0u);
+
+    for (BasicLink* node = fe.stack().firstChild; node; node = node->next)
+        static_cast<Context*>(node)->closeRequested = true;
+    frame();
+    ASSERT_EQ(game().gameController, nullptr);
+    EXPECT_EQ(savedFile(), atClose);
+
+    map = new WorldManager();
+    fe.stack().push(map);
+    frame();
+    level = game().gameController;
+    ASSERT_NE(level, nullptr) << "resumed when the map was built";
+    EXPECT_EQ(playButton(*map)->caption, qel->pLanguage->getText(TextId::CONTINUELEVEL));
+    press(*playButton(*map));
+    EXPECT_EQ(fe.stack().getTop(), level);
+    EXPECT_EQ(level->saveToBytes(), atClose);
+    const double clock = level->time;
+    for (int i = 0; i < 100; ++i) frame();
+    EXPECT_EQ(level->state, GameController::STATE_PLAYING);
+    EXPECT_GT(level->time, clock) << "it plays on";
+    level->state = GameController::STATE_CREATED;  // left unsaved with the map
+    for (BasicLink* node = fe.stack().firstChild; node; node = node->next)
+        static_cast<Context*>(node)->closeRequested = true;
+    frame();
 }
 
 }  // namespace
