@@ -42,63 +42,67 @@ PlayerInput ScriptedPlayer::decide() {
     PlayerInput input;
     input.pointer = pointer;
     if (screen.state != GameController::STATE_PLAYING || waitFrames-- > 0) return input;
-    Launcher& launcher = *screen.launcher;
-    const Chain& chain = *launcher.pChain;
+    const Launcher& launcher = *screen.launcher;
     if (launcher.state == Launcher::STATE_IDLE) return input;
-    if (chain.state == Chain::STATE_REST && !chain.pItem) {
-        if (CargoSlot* wrong = clawTarget()) {
-            pointer = input.pointer = leadForClaw(*wrong);
-            input.button = 1;
-            ++claws;
-            waitFrames = kPauseAfterAction;
-            return input;
-        }
-    }
-    Cargo* loaded = launcher.getLoadedItem();
+    if (claw(input)) return input;
+    const Cargo* loaded = launcher.getLoadedItem();
     if (launcher.state != Launcher::STATE_READY || !loaded) return input;
-    const std::vector<Vector3>& points = screen.level->launchPoints;
-    for (CargoSlot* target : throwCandidates(*loaded)) {
-        // From where the launcher stands first, then from the other launch points in turn.
-        for (size_t k = 0; k < std::max<size_t>(points.size(), 1); ++k) {
-            const size_t index = (size_t(std::max(launcher.launchPointIndex, 0)) + k) % std::max<size_t>(points.size(), 1);
-            const Vector3 from = points.empty() ? launcher.position : points[index];
-            const Vector3 aim = leadForThrow(*target, from);
-            if (!clearLine(*loaded, *target, from, aim)) continue;
-            stuckFrames = 0;
-            waitFrames = kPauseAfterAction;
-            if (k > 0) {
-                input.nextLaunchPoint = chain.state == Chain::STATE_REST;
-                waitFrames = 1;
-                return input;
-            }
-            pointer = input.pointer = aim;
-            input.button = 0;
-            ++throws;
-            return input;
-        }
-    }
+    if (throwAtClearLine(input, *loaded)) return input;
     // No clear line anywhere for a while: the most wanted slot from where the launcher stands, as a player
-    // would try.
+    // would try; an item no slot wants goes where it hits nothing.
     const std::vector<CargoSlot*> slots = throwCandidates(*loaded);
-    if (!slots.empty() && ++stuckFrames > kHesitationFrames) {
-        pointer = input.pointer = leadForThrow(*slots.front(), launcher.position);
-        input.button = 0;
-        ++throws;
-        stuckFrames = 0;
-        waitFrames = kPauseAfterAction;
-        return input;
-    }
-    if (slots.empty() && ++stuckFrames > kPatienceFrames) {
-        pointer = input.pointer = emptyDirection();
-        input.button = 0;
-        ++throwsAway;
-        stuckFrames = 0;
-        waitFrames = kPauseAfterAction;
-    }
+    if (++stuckFrames <= (slots.empty() ? kPatienceFrames : kHesitationFrames)) return input;
+    press(input, slots.empty() ? emptyDirection() : leadForThrow(*slots.front(), launcher.position), 0);
+    ++(slots.empty() ? throwsAway : throws);
     return input;
 }
 
-bool ScriptedPlayer::inView(const CargoSlot& slot) const {
+bool ScriptedPlayer::claw(PlayerInput& input) {
+    const Chain& chain = *screen.launcher->pChain;
+    if (chain.state != Chain::STATE_REST || chain.pItem) return false;
+    CargoSlot* wrong = clawTarget();
+    if (!wrong) return false;
+    pointer = input.pointer = leadForClaw(*wrong);
+    input.button = 1;
+    waitFrames = kPauseAfterAction;  // the wait for a clear line for the loaded item goes on
+    ++claws;
+    return true;
+}
+
+bool ScriptedPlayer::throwAtClearLine(PlayerInput& input, const Cargo& item) {
+    const Launcher& launcher = *screen.launcher;
+    const std::vector<Vector3>& points = screen.level->launchPoints;
+    const size_t count = std::max<size_t>(points.size(), 1);
+    for (CargoSlot* target : throwCandidates(item)) {
+        // From where the launcher stands first, then from the other launch points in turn.
+        for (size_t k = 0; k < count; ++k) {
+            const size_t index = (size_t(std::max(launcher.launchPointIndex, 0)) + k) % count;
+            const Vector3 from = points.empty() ? launcher.position : points[index];
+            const Vector3 aim = leadForThrow(*target, from);
+            if (!clearLine(item, *target, from, aim)) continue;
+            if (k == 0) {
+                press(input, aim, 0);
+                ++throws;
+                return true;
+            }
+            // The launcher moves on one launch point per key press, and not while the claw is out.
+            input.nextLaunchPoint = launcher.pChain->state == Chain::STATE_REST;
+            stuckFrames = 0;
+            waitFrames = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptedPlayer::press(PlayerInput& input, const Vector3& at, int32_t button) {
+    pointer = input.pointer = at;
+    input.button = button;
+    stuckFrames = 0;
+    waitFrames = kPauseAfterAction;
+}
+
+bool ScriptedPlayer::reachable(const CargoSlot& slot) const {
     if (slot.bHidden || !slot.getTrack() || !slot.pCar || slot.pCar->hidden || !slot.pCar->train) return false;
     // A train still running in is too fast to aim at.
     if (std::fabs(slot.pCar->train->body.velocity.x) > kFastestTarget) return false;
@@ -111,7 +115,7 @@ bool ScriptedPlayer::inView(const CargoSlot& slot) const {
 CargoSlot* ScriptedPlayer::clawTarget() const {
     for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
         auto* slot = dynamic_cast<CargoSlot*>(open);
-        if (slot && slot->pItem && !slot->isMatched() && slot->pItem->state == Cargo::kDocked && inView(*slot))
+        if (slot && slot->pItem && !slot->isMatched() && slot->pItem->state == Cargo::kDocked && reachable(*slot))
             return slot;
     }
     return nullptr;
@@ -121,7 +125,7 @@ std::vector<CargoSlot*> ScriptedPlayer::throwCandidates(const Cargo& item) const
     std::vector<CargoSlot*> slots;
     for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
         auto* slot = dynamic_cast<CargoSlot*>(open);
-        if (!slot || !inView(*slot)) continue;
+        if (!slot || !reachable(*slot)) continue;
         if (item.type == Cargo::kFireball || (!slot->pItem && item.matches(slot->wantedKind))) slots.push_back(slot);
     }
     std::stable_sort(slots.begin(), slots.end(), [](const CargoSlot* a, const CargoSlot* b) {

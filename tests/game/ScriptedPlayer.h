@@ -2,8 +2,9 @@
 // A player for whole levels run headless. Before every frame it looks at the level as a player sees it and
 // decides where the pointer goes and which mouse button or key goes down: the claw for a wrong item or a
 // bonus in a slot in view, otherwise a throw of the loaded item at the slot the level's statistics name for
-// it (or, when that one is out of sight or out of a clear line, the free slot of its colour nearest the
+// it (or, when that one is out of reach or out of a clear line, the free slot of its colour nearest the
 // tunnel), aimed ahead of the slot by the time the item flies, from the launch point with a clear line to it.
+// Trains still running in fast are left until they slow down.
 // An item nothing in view wants is thrown away where no slot lies after a while. It only reads the level; it
 // never changes it.
 #include <cstdint>
@@ -35,8 +36,16 @@ public:
     int32_t throwsAway = 0;
 
 private:
-    // A slot a player can see and reach: on a track, not hidden, inside the view by a margin.
-    bool inView(const CargoSlot& slot) const;
+    // Fires the claw at a wrong item or a bonus in a slot; false when the claw is busy or nothing calls for it.
+    bool claw(PlayerInput& input);
+    // Throws the item at the first slot worth it with a clear line from where the launcher stands, or moves
+    // the launcher on towards a launch point that has one; false when no slot has a clear line.
+    bool throwAtClearLine(PlayerInput& input, const Cargo& item);
+    // Points there and presses the button; the next decision waits a moment.
+    void press(PlayerInput& input, const Vector3& at, int32_t button);
+    // A slot a player can aim at: on a track, not hidden, inside the view by a margin, on a train that is not
+    // running in fast.
+    bool reachable(const CargoSlot& slot) const;
     CargoSlot* clawTarget() const;
     // The slots worth a throw of the item, the statistics' choice first, then by how near the tunnel.
     std::vector<CargoSlot*> throwCandidates(const Cargo& item) const;
