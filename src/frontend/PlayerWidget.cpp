@@ -31,11 +31,14 @@ FontQuad* fontOf(FontQuad* Global::*font) {
 PlayerWidget::PlayerWidget() {
     greeting = new TextLabel(0, kGreetingY, 0, u"", fontOf(&Global::pFontMedium), UColor(0));
     greeting->autoRemove = false;
+    // The drop shadow, four units down, would double a line this small.
+    greeting->shadowed = false;
     // A name may hold any character; the system font draws what the game font lacks.
     greeting->textFlags |= int32_t(FontQuad::kFallbackFont);
     appendChild(greeting);
     hint = new TextLabel(0, kHintY, 0, u"", fontOf(&Global::pFontSmall), kGrey);
     hint->autoRemove = false;
+    hint->shadowed = false;
     appendChild(hint);
     refreshHint();
 }
