@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/ProfileManager.h"
 #include "support/StandIn.h"
 #include "support/TestSupport.h"
 
@@ -114,9 +115,20 @@ inline bool contains(const std::vector<std::string>& lines, const std::string& t
 }
 
 
+// Gives the user-data folder one player, so that the program starts on its main menu instead of asking
+// for a name; runs with XDG_DATA_HOME set to the folder's home.
+inline void seedOnePlayer() {
+    ProfileManager profiles;
+    profiles.addProfile(u"Tester");
+}
+
+// Leaves the user-data folder as a first start finds it.
+inline void seedNothing() {}
+
 // One started copy of the built program under a name of its own (so copies started by other test runs
 // on this machine do not count as running instances of it), with its own user-data folder seeded with
-// the given user settings. The program still finds its edition settings beside the real file.
+// the given user settings and, by seed (which writes with the game's own classes), with user files. The
+// program still finds its edition settings beside the real file.
 struct StartedProgram {
     testsupport::TempDir dataHome;
     testsupport::TempDir bin;
@@ -125,13 +137,18 @@ struct StartedProgram {
     std::string logPath;
     pid_t pid = -1;
 
-    StartedProgram(const std::string& name, const std::string& userSettings)
+    StartedProgram(const std::string& name, const std::string& userSettings,
+                   const std::function<void()>& seed = seedOnePlayer)
         : program(bin.file(name + "-" + std::to_string(getpid()))),
           folder(dataHome.path() + "/Vantorel studios/Vivadevi/1.47/"),
           logPath(folder + "Vivadevi.log") {
         std::filesystem::create_directories(folder);
         testsupport::writeFileBytes(folder + "Vivadevi.cfg",
                                     std::vector<uint8_t>(userSettings.begin(), userSettings.end()));
+        {
+            testsupport::ScopedEnv home("XDG_DATA_HOME", dataHome.path());
+            seed();
+        }
         if (symlink(testsupport::buildPath("rimo").c_str(), program.c_str()) == 0)
             pid = startProgram(program, dataHome.path());
     }
