@@ -119,10 +119,10 @@ TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
     EXPECT_EQ(saved.currentProfile, 0u);
 }
 
-TEST_F(Program, AResetEmptiesTheHighScoresAfterYesAndTheCreditsRunToTheirEnd) {
+TEST_F(Program, AResetEmptiesTheHighScoresAfterYes) {
     if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
 
-    StartedProgram run("rimo-credits", kSettings, seedPlayerAndScore);
+    StartedProgram run("rimo-reset", kSettings, seedPlayerAndScore);
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
     ASSERT_TRUE(at.player);
@@ -130,7 +130,7 @@ TEST_F(Program, AResetEmptiesTheHighScoresAfterYesAndTheCreditsRunToTheirEnd) {
     Shot menu;
     ASSERT_TRUE(at.player->takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
 
-    // High scores, their options, Clear scores, YES, then back to the main menu.
+    // High scores, their options, Clear scores, YES, then back to the high scores.
     at.pointer->click(0, -100);
     Shot table;
     ASSERT_TRUE(at.changedFrom(menu, table));
@@ -147,23 +147,7 @@ TEST_F(Program, AResetEmptiesTheHighScoresAfterYesAndTheCreditsRunToTheirEnd) {
     at.player->key("Escape");
     Shot tableAgain;
     ASSERT_TRUE(at.changedFrom(cleared, tableAgain));
-    at.player->key("Escape");
-    Shot menuAgain;
-    ASSERT_TRUE(at.changedFrom(tableAgain, menuAgain));
-
-    // The credits scroll on their own and close after their time; the menu saves again when it shows.
-    const size_t saves = countLines(run, "Global::saveUserData(): Saving.");
-    at.pointer->click(0, -200);
-    Shot credits;
-    ASSERT_TRUE(at.changedFrom(menuAgain, credits));
-    std::this_thread::sleep_for(std::chrono::seconds(20));
-    Shot scrolled;
-    ASSERT_TRUE(at.player->take(scrolled));
-    EXPECT_GT(scrolled.changedShare(credits), 0.01) << "the lines move";
-    EXPECT_EQ(countLines(run, "Global::saveUserData(): Saving."), saves) << "still on the credits";
-    EXPECT_TRUE(waitFor([&] { return countLines(run, "Global::saveUserData(): Saving.") > saves; },
-                        std::chrono::seconds(90)))
-        << "the credits close by themselves";
+    EXPECT_GT(tableAgain.changedShare(table), 0.001) << "the table shows the cleared scores";
     closeProgram(display, run);
 
     testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
@@ -172,6 +156,36 @@ TEST_F(Program, AResetEmptiesTheHighScoresAfterYesAndTheCreditsRunToTheirEnd) {
         EXPECT_EQ(saved.highScores[i].score, 100000 - 10000 * i) << i;
         EXPECT_EQ(saved.highScores[i].name.getText(), u"") << i;
     }
+}
+
+TEST_F(Program, TheCreditsRunToTheirEndAndClose) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    StartedProgram run("rimo-credits", kSettings);
+    ASSERT_TRUE(run.enteredLoop());
+    AtTheWindow at(display, run);
+    ASSERT_TRUE(at.player);
+    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
+    Shot menu;
+    ASSERT_TRUE(at.player->takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+
+    // The credits scroll on their own and close after their time; the menu saves again when it shows.
+    const size_t saves = countLines(run, "Global::saveUserData(): Saving.");
+    at.pointer->click(0, -200);
+    Shot credits;
+    ASSERT_TRUE(at.changedFrom(menu, credits));
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    Shot scrolled;
+    ASSERT_TRUE(at.player->take(scrolled));
+    EXPECT_GT(scrolled.changedShare(credits), 0.01) << "the lines move";
+    EXPECT_EQ(countLines(run, "Global::saveUserData(): Saving."), saves) << "still on the credits";
+    EXPECT_TRUE(waitFor([&] { return countLines(run, "Global::saveUserData(): Saving.") > saves; },
+                        std::chrono::seconds(80)))
+        << "the credits close by themselves";
+    Shot back;
+    ASSERT_TRUE(at.player->take(back));
+    EXPECT_LT(back.changedShare(menu), 0.05) << "the main menu again";
+    closeProgram(display, run);
 }
 
 }  // namespace programtest
