@@ -42,6 +42,11 @@ struct AtTheWindow {
     bool changedFrom(const Shot& before, Shot& after) {
         return player->takeUntil(after, [&](const Shot& s) { return s.changedShare(before) > 0.02; }, 10);
     }
+    // The first screen after the intro, once the main menu beneath it has saved the user data.
+    bool firstScreen(Shot& shot) {
+        return logShows(run, "Global::saveUserData(): Saving.") &&
+               player->takeUntil(shot, [](const Shot& s) { return s.litShare() > 0.8; }, 20);
+    }
     // Types the letters one key at a time.
     void type(const std::string& letters) {
         for (char c : letters) player->key(std::string(1, c));
@@ -70,9 +75,8 @@ TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
     ASSERT_TRUE(at.player);
 
     // The name question stands over the main menu; Escape does not leave it.
-    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
     Shot question;
-    ASSERT_TRUE(at.player->takeUntil(question, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+    ASSERT_TRUE(at.firstScreen(question));
     at.player->key("Escape");
     at.type("tess");
     at.player->key("Return");
@@ -126,9 +130,8 @@ TEST_F(Program, AResetEmptiesTheHighScoresAfterYes) {
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
     ASSERT_TRUE(at.player);
-    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
     Shot menu;
-    ASSERT_TRUE(at.player->takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+    ASSERT_TRUE(at.firstScreen(menu));
 
     // High scores, their options, Clear scores, YES, then back to the high scores.
     at.pointer->click(0, -100);
@@ -165,9 +168,8 @@ TEST_F(Program, TheCreditsRunToTheirEndAndClose) {
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
     ASSERT_TRUE(at.player);
-    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
     Shot menu;
-    ASSERT_TRUE(at.player->takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+    ASSERT_TRUE(at.firstScreen(menu));
 
     // The credits scroll on their own and close after their time; the menu saves again when it shows.
     const size_t saves = countLines(run, "Global::saveUserData(): Saving.");
