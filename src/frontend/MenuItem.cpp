@@ -36,6 +36,13 @@ constexpr CaptionPlacement kPlacements[] = {
 };
 constexpr float kCaptionGap = 5;
 
+// The dark rim of a caption that stands beside its frame: eight copies this far out, in this colour at this
+// share of the caption's own opacity.
+constexpr float kOutlineWidth = 1.5f;
+constexpr uint32_t kOutlineColour = 0x0B1F45u;
+constexpr uint32_t kOutlineOpacity = 0xC0u;
+constexpr float kOutlineOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
 constexpr double kHoverRate = 4.0;  // the light fades in and out in a quarter of a second
 constexpr float kPulseRate = 4.0f;
 constexpr float kWobble = 0.15f;
@@ -204,10 +211,29 @@ void MenuItem::drawCaption() {
     text.scale = textScale;
     text.color = captionColor;
     text.updateVisuals();
+    // Beside the frame the caption stands on the screen's backdrop, bright sky as well as dark ground; the
+    // speech-bubble look (no shadow) has dark captions on its paper and needs none.
+    if (bShadow && captionLocation != 5) drawCaptionOutline(text, placement->flags);
     if (bShadow && !bDisabled)
         pFont->drawTextShadowed(&text, placement->flags, Vector3(0, -4, 0), 0x40000000u, caption);
     else
         pFont->drawText(&text, placement->flags, caption);
+}
+
+void MenuItem::drawCaptionOutline(Renderable& text, uint32_t flags) {
+    const Vector3 at = text.position;
+    const UColor colour = text.color;
+    text.color = UColor((colour.getA() * kOutlineOpacity / 255) << 24 | kOutlineColour);
+    for (const auto& [dx, dy] : kOutlineOffsets) {
+        const float x = at.x + dx * kOutlineWidth * text.scale.x;
+        const float y = at.y + dy * kOutlineWidth * text.scale.y;
+        text.position = Vector3(x, y, at.z);
+        text.updateVisuals();
+        pFont->drawText(&text, flags, caption);
+    }
+    text.position = at;
+    text.color = colour;
+    text.updateVisuals();
 }
 
 float MenuItem::shrinkToFit(float frameWidth, float frameHeight, float captionWidth) {

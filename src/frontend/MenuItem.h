@@ -70,4 +70,6 @@ private:
     void drawShadow();
     void drawHint();
     void drawCaption();
+    // The caption in a dark rim around the pen's place, at the pen's opacity; the pen is left as it was.
+    void drawCaptionOutline(Renderable& text, uint32_t flags);
 };

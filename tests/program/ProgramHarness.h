@@ -195,6 +195,21 @@ inline int xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
+// The started program's window, focused, once the program has finished loading; 0 when either takes too long.
+inline Window loadedWindow(Display* display, StartedProgram& run) {
+    Window found = 0;
+    if (!waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10))) return 0;
+    xdotool("windowfocus --sync " + std::to_string(found));
+    const bool loaded = waitFor(
+        [&] {
+            for (const std::string& line : logTexts(run.logPath))
+                if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
+            return false;
+        },
+        std::chrono::seconds(90));
+    return loaded ? found : 0;
+}
+
 // The program with the settings, until its log holds the line (false when it never does).
 inline bool logShows(StartedProgram& run, const std::string& line) {
     return waitFor([&] { return contains(logTexts(run.logPath), line); }, std::chrono::seconds(60));

@@ -1,0 +1,130 @@
+// The journey as a player starts it: from the main menu to the world map, into the first level, out to the
+// map through the pause screen and with Escape, and back into the same level each time.
+#include "frontend/ProfileManager.h"
+#include "program/ProgramHarness.h"
+
+namespace programtest {
+
+namespace {
+
+const std::string kSaving = "Global::saveUserData(): Saving.";
+
+size_t countOf(StartedProgram& run, const std::string& line) {
+    const auto lines = logTexts(run.logPath);
+    return size_t(std::count(lines.begin(), lines.end(), line));
+}
+
+// The log holds the line at least `times` times (false when it never does).
+bool logCounts(StartedProgram& run, const std::string& line, size_t times) {
+    return waitFor([&] { return countOf(run, line) >= times; }, std::chrono::seconds(60));
+}
+
+// The share of the picture in the paper colour of the mascot's speech bubble, which the level's tip and
+// the pause screen stand on and the level and the map never show in a large patch.
+double bubbleShare(const Shot& shot) {
+    if (shot.pixels.empty()) return 0;
+    return double(std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFF8E8u)) / double(shot.pixels.size());
+}
+bool bubbleShows(const Shot& shot) {
+    return bubbleShare(shot) > 0.2;
+}
+
+}  // namespace
+
+TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithTheLevelKept) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    // The window shows the 800 x 480 screen at its own size.
+    StartedProgram run("rimo-map",
+                       "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\n"
+                       "videoModeHeight=480\r\nbFullScreen=No\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    const Window found = loadedWindow(display, run);
+    ASSERT_NE(found, 0u);
+    const std::string window = std::to_string(found);
+    PlayerAtTheWindow player(run, window);
+    OptionsAtTheWindow at(display, found);
+
+    // Past the splash and the intro to the main menu, which saves the user data when it shows.
+    player.key("Escape");
+    player.key("Escape");
+    ASSERT_TRUE(logShows(run, kSaving));
+    Shot menu;
+    ASSERT_TRUE(player.takeUntil(
+        menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20))
+        << player.seen;
+
+    // Start: the world map comes to the top and saves. Its marker runs to the current level in two
+    // seconds; after that the map holds still but for the smoke.
+    size_t saves = countOf(run, kSaving);
+    at.click(0, -50);
+    ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the world map saves when it shows";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    Shot map;
+    ASSERT_TRUE(player.takeUntil(
+        map, [&](const Shot& s) { return s.litShare() > 0.8 && s.changedShare(menu) > 0.3; }, 10))
+        << player.seen;
+
+    // Play: level 0 opens and shows how to play on the mascot's bubble; a click takes the bubble away.
+    at.click(-230, -140);
+    ASSERT_TRUE(logShows(run, "GameController::startGame(): Starting level 0."));
+    Shot tip;
+    ASSERT_TRUE(player.takeUntil(tip, bubbleShows, 20)) << "the first level's tip";
+    EXPECT_GT(tip.changedShare(map), 0.3);
+    at.click(0, 0);
+    Shot level;
+    ASSERT_TRUE(player.takeUntil(
+        level, [](const Shot& s) { return !bubbleShows(s) && s.litShare() > 0.8; }, 10));
+    EXPECT_GT(level.changedShare(map), 0.3) << "the level, not the map";
+
+    // The MENU corner pauses; Escape resumes.
+    at.click(330, 225);
+    Shot pause;
+    ASSERT_TRUE(player.takeUntil(pause, bubbleShows, 10)) << "the pause screen";
+    player.key("Escape");
+    Shot resumed;
+    ASSERT_TRUE(player.takeUntil(
+        resumed, [](const Shot& s) { return !bubbleShows(s); }, 10));
+    EXPECT_GT(resumed.changedShare(map), 0.3) << "Escape on the pause screen goes back to the level";
+    EXPECT_EQ(countOf(run, kSaving), saves) << "nothing closed below the pause screen";
+
+    // Paused again, the return button brings back the map, which saves; the level is kept and continues.
+    at.click(330, 225);
+    ASSERT_TRUE(player.takeUntil(pause, bubbleShows, 10)) << "the pause screen again";
+    at.click(0, 0);
+    ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the map saves as it comes back";
+    Shot mapAgain;
+    ASSERT_TRUE(player.takeUntil(
+        mapAgain, [&](const Shot& s) { return s.changedShare(map) < 0.05; }, 10))
+        << "the map as it was, but for the play button's caption";
+    at.click(-230, -140);
+    ASSERT_TRUE(logShows(run, "GameController::continueGame(): Continuing level 0."));
+    Shot continued;
+    ASSERT_TRUE(player.takeUntil(
+        continued, [&](const Shot& s) { return s.changedShare(map) > 0.3; }, 10));
+    EXPECT_FALSE(bubbleShows(continued)) << "a continued level shows no tip again";
+
+    // Escape leaves the level for the map the same way; the level is still kept.
+    player.key("Escape");
+    ASSERT_TRUE(logCounts(run, kSaving, ++saves));
+    ASSERT_TRUE(player.takeUntil(
+        mapAgain, [&](const Shot& s) { return s.changedShare(map) < 0.05; }, 10));
+    at.click(-230, -140);
+    ASSERT_TRUE(logCounts(run, "GameController::continueGame(): Continuing level 0.", 2));
+    EXPECT_EQ(countOf(run, "GameController::startGame(): Starting level 0."), 1u) << "never a new level";
+
+    closeProgram(display, run);
+    const auto lines = logTexts(run.logPath);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Qel::~Qel(): Done. Clean exit.");
+
+    // What the game's own loader reads back: still at the first level, nothing won or lost.
+    testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
+    ProfileManager profiles;
+    ProfileData& profile = profiles.profiles[profiles.currentProfile];
+    EXPECT_EQ(profile.level.rekey(), 0);
+    EXPECT_EQ(profile.highestLevel.rekey(), 0);
+    EXPECT_EQ(profile.score.rekey(), 0);
+}
+
+}  // namespace programtest
