@@ -3,8 +3,12 @@
 
 #include "engine/foundation/ProgramEntry.h"
 #include "engine/media/Context.h"
+#include "frontend/ContextCredits.h"
+#include "frontend/ContextHighScoreOptions.h"
+#include "frontend/ContextMain.h"
 #include "frontend/ContextOptions.h"
 #include "frontend/Loader.h"
+#include "frontend/PlayerWidget.h"
 #include "frontend/ScreenRegistry.h"
 #include "game/Game.h"
 #include "game/WorldManager.h"
@@ -19,7 +23,13 @@ std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
     ScreenRegistry::add(kScreenOptions, [] { return static_cast<Context*>(new ContextOptions()); });
     ScreenRegistry::add(kScreenWorldMap, [] { return static_cast<Context*>(new WorldManager()); });
+<<<<<<< HEAD
     OnlineScreens::registerAll();
+=======
+    ScreenRegistry::add(kScreenCredits, [] { return static_cast<Context*>(new ContextCredits()); });
+    ScreenRegistry::add(kScreenHighScoreOptions, [] { return static_cast<Context*>(new ContextHighScoreOptions()); });
+    ContextMain::playerWidgetFactory = [] { return static_cast<Renderable*>(new PlayerWidget()); };
+>>>>>>> h34
     return std::make_unique<Game>();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
+#include "engine/media/Sound.h"
 #include "engine/media/Texture.h"
 #include "frontend/ContextIntro.h"
 #include "frontend/ContextMenu.h"
@@ -199,6 +200,12 @@ std::u16string Global::int2text(int32_t value) {
 
 std::u16string Global::getText(TextId id) {
     return qel && qel->pLanguage ? qel->pLanguage->getText(id) : std::u16string();
+}
+
+void Global::playSound(const std::u16string& name, float frequency) {
+    if (!qel || !qel->pResourceManager) return;
+    if (auto* sound = dynamic_cast<Sound*>(qel->pResourceManager->find(false, name)))
+        sound->playWithFrequency(frequency);
 }
 
 UColor Global::randomColor() {

@@ -65,6 +65,8 @@ public:
                                  float bottom);
     // The current language's text of the identifier; empty while the engine has no language service.
     static std::u16string getText(TextId id);
+    // Plays the loaded sound of that name once at the frequency factor; nothing when it is not loaded.
+    static void playSound(const std::u16string& name, float frequency = 1.0f);
     // A configuration volume 0 to 24 as the audio layer's 0 to 10000.
     static int32_t volumeLevel(int32_t volume);
 

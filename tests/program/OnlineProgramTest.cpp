@@ -86,7 +86,7 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     onlinetest::TestServer server(builtUploadKey());
     ASSERT_GT(server.port, 0);
     ProgramFolder programFolder(server.base());
-    StartedProgram run("rimo-wizard", kSettings, programFolder.binary());
+    StartedProgram run("rimo-wizard", kSettings, seedOnePlayer, programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
     const Window found = loadedWindow(display, run);
     ASSERT_NE(found, 0u);
@@ -147,7 +147,8 @@ TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
     ProgramFolder programFolder(server.base());
     testsupport::ScopedEnv quiet("RIMO_NO_MESSAGE_BOX", "1");
     // The console, with its crash command, needs the debug aids unlocked.
-    StartedProgram run("rimo-crash", std::string(kSettings) + "debugCode=46281\r\n", programFolder.binary());
+    StartedProgram run("rimo-crash", std::string(kSettings) + "debugCode=46281\r\n", seedOnePlayer,
+                       programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
     Window found = loadedWindow(display, run);
     ASSERT_NE(found, 0u);

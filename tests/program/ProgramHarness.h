@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/ProfileManager.h"
 #include "support/StandIn.h"
 #include "support/TestSupport.h"
 
@@ -114,10 +115,21 @@ inline bool contains(const std::vector<std::string>& lines, const std::string& t
 }
 
 
+// Gives the user-data folder one player, so that the program starts on its main menu instead of asking
+// for a name; runs with XDG_DATA_HOME set to the folder's home.
+inline void seedOnePlayer() {
+    ProfileManager profiles;
+    profiles.addProfile(u"Tester");
+}
+
+// Leaves the user-data folder as a first start finds it.
+inline void seedNothing() {}
+
 // One started copy of the built program under a name of its own (so copies started by other test runs
 // on this machine do not count as running instances of it), with its own user-data folder seeded with
-// the given user settings. The program finds its edition settings beside the real file: the built one, or
-// binary (a link to it in a folder with other edition settings).
+// the given user settings and, by seed (which writes with the game's own classes), with user files. The
+// program finds its edition settings beside the real file: the built one, or binary (a link to it in a
+// folder with other edition settings).
 struct StartedProgram {
     testsupport::TempDir dataHome;
     testsupport::TempDir bin;
@@ -127,6 +139,7 @@ struct StartedProgram {
     pid_t pid = -1;
 
     StartedProgram(const std::string& name, const std::string& userSettings,
+                   const std::function<void()>& seed = seedOnePlayer,
                    const std::string& binary = testsupport::buildPath("rimo"))
         : program(bin.file(name + "-" + std::to_string(getpid()))),
           folder(dataHome.path() + "/Vantorel studios/Vivadevi/1.47/"),
@@ -134,6 +147,10 @@ struct StartedProgram {
         std::filesystem::create_directories(folder);
         testsupport::writeFileBytes(folder + "Vivadevi.cfg",
                                     std::vector<uint8_t>(userSettings.begin(), userSettings.end()));
+        {
+            testsupport::ScopedEnv home("XDG_DATA_HOME", dataHome.path());
+            seed();
+        }
         if (symlink(binary.c_str(), program.c_str()) == 0)
             pid = startProgram(program, dataHome.path());
     }

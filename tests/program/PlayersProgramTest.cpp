@@ -1,0 +1,193 @@
+// The player screens, the high-score options and the credits as a player uses them in the built program:
+// the first start's name question, adding, picking and removing players, clearing the high scores and
+// watching the credits to their end.
+#include "frontend/GameConfiguration.h"
+#include "frontend/ProfileManager.h"
+#include "program/ProgramHarness.h"
+
+namespace programtest {
+
+namespace {
+
+const char* const kSettings =
+    "[Qel]\r\ndefaultLanguage=0\r\n[QelGraphics]\r\nvideoModeWidth=800\r\nvideoModeHeight=480\r\nbFullScreen=No\r\n";
+
+// The edition's high-score signing value, so that the seeded entry counts as the game's own.
+constexpr uint32_t kSigningKey = 729683222;
+
+bool loadingEnded(StartedProgram& run) {
+    for (const std::string& line : logTexts(run.logPath))
+        if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
+    return false;
+}
+
+size_t countLines(StartedProgram& run, const std::string& text) {
+    const auto lines = logTexts(run.logPath);
+    return size_t(std::count(lines.begin(), lines.end(), text));
+}
+
+// The program past loading, its splash and its intro, with a screenshot of what shows then.
+struct AtTheWindow {
+    AtTheWindow(Display* display, StartedProgram& run) : run(run) {
+        EXPECT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+        window = std::to_string(found);
+        xdotool("windowfocus --sync " + window);
+        EXPECT_TRUE(waitFor([&] { return loadingEnded(run); }, std::chrono::seconds(90)));
+        player = std::make_unique<PlayerAtTheWindow>(run, window);
+        pointer = std::make_unique<OptionsAtTheWindow>(display, found);
+        player->key("Escape");
+        player->key("Escape");
+    }
+    // A screenshot that differs from before; false when none does within a few tries.
+    bool changedFrom(const Shot& before, Shot& after) {
+        return player->takeUntil(after, [&](const Shot& s) { return s.changedShare(before) > 0.02; }, 10);
+    }
+    // The first screen after the intro, once the main menu beneath it has saved the user data.
+    bool firstScreen(Shot& shot) {
+        return logShows(run, "Global::saveUserData(): Saving.") &&
+               player->takeUntil(shot, [](const Shot& s) { return s.litShare() > 0.8; }, 20);
+    }
+    // Types the letters one key at a time.
+    void type(const std::string& letters) {
+        for (char c : letters) player->key(std::string(1, c));
+    }
+    StartedProgram& run;
+    Window found = 0;
+    std::string window;
+    std::unique_ptr<PlayerAtTheWindow> player;
+    std::unique_ptr<OptionsAtTheWindow> pointer;
+};
+
+void seedPlayerAndScore() {
+    seedOnePlayer();
+    GameConfiguration configuration(kSigningKey);
+    configuration.addHighScore(987654, 20, true, u"Tester");
+}
+
+}  // namespace
+
+TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    StartedProgram run("rimo-players", kSettings, seedNothing);
+    ASSERT_TRUE(run.enteredLoop());
+    AtTheWindow at(display, run);
+    ASSERT_TRUE(at.player);
+
+    // The name question stands over the main menu; Escape does not leave it.
+    Shot question;
+    ASSERT_TRUE(at.firstScreen(question));
+    at.player->key("Escape");
+    at.type("tess");
+    at.player->key("Return");
+    ASSERT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'tess'..."));
+    Shot menu;
+    ASSERT_TRUE(at.changedFrom(question, menu));
+
+    // The greeting opens the players; New player asks for the second name, which becomes current.
+    at.pointer->click(0, 20);
+    Shot players;
+    ASSERT_TRUE(at.changedFrom(menu, players));
+    at.pointer->click(-170, -128);
+    Shot asked;
+    ASSERT_TRUE(at.changedFrom(players, asked));
+    at.type("max");
+    at.player->key("Return");
+    ASSERT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'max'..."));
+
+    // The first row picks tess again; Remove player asks, and YES removes her.
+    Shot two;
+    ASSERT_TRUE(at.changedFrom(asked, two));
+    at.pointer->click(0, 135);
+    ASSERT_TRUE(waitFor([&] { return countLines(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'tess'...") == 2; },
+                        std::chrono::seconds(10)));
+    Shot picked;
+    ASSERT_TRUE(at.player->take(picked));
+    at.pointer->click(0, -128);
+    Shot box;
+    ASSERT_TRUE(at.changedFrom(picked, box));
+    at.player->key("Left");
+    at.player->key("Return");
+    Shot one;
+    ASSERT_TRUE(at.changedFrom(box, one));
+    at.player->key("Escape");
+    Shot back;
+    ASSERT_TRUE(at.changedFrom(one, back));
+    closeProgram(display, run);
+
+    // The profile file holds what the screen showed.
+    testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
+    ProfileManager saved;
+    EXPECT_EQ(saved.getProfileCount(), 1);
+    EXPECT_EQ(saved.getProfileName(0), u"max");
+    EXPECT_EQ(saved.currentProfile, 0u);
+}
+
+TEST_F(Program, AResetEmptiesTheHighScoresAfterYes) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    StartedProgram run("rimo-reset", kSettings, seedPlayerAndScore);
+    ASSERT_TRUE(run.enteredLoop());
+    AtTheWindow at(display, run);
+    ASSERT_TRUE(at.player);
+    Shot menu;
+    ASSERT_TRUE(at.firstScreen(menu));
+
+    // High scores, their options, Clear scores, YES, then back to the high scores.
+    at.pointer->click(0, -100);
+    Shot table;
+    ASSERT_TRUE(at.changedFrom(menu, table));
+    at.pointer->click(257, -200);
+    Shot options;
+    ASSERT_TRUE(at.changedFrom(table, options));
+    at.pointer->click(0, -50);
+    Shot box;
+    ASSERT_TRUE(at.changedFrom(options, box));
+    at.player->key("Left");
+    at.player->key("Return");
+    Shot cleared;
+    ASSERT_TRUE(at.changedFrom(box, cleared));
+    at.player->key("Escape");
+    Shot tableAgain;
+    ASSERT_TRUE(at.changedFrom(cleared, tableAgain));
+    EXPECT_GT(tableAgain.changedShare(table), 0.001) << "the table shows the cleared scores";
+    closeProgram(display, run);
+
+    testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
+    GameConfiguration saved(kSigningKey);
+    for (int32_t i = 0; i < GameConfiguration::kHighScoreCount; ++i) {
+        EXPECT_EQ(saved.highScores[i].score, 100000 - 10000 * i) << i;
+        EXPECT_EQ(saved.highScores[i].name.getText(), u"") << i;
+    }
+}
+
+TEST_F(Program, TheCreditsRunToTheirEndAndClose) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    StartedProgram run("rimo-credits", kSettings);
+    ASSERT_TRUE(run.enteredLoop());
+    AtTheWindow at(display, run);
+    ASSERT_TRUE(at.player);
+    Shot menu;
+    ASSERT_TRUE(at.firstScreen(menu));
+
+    // The credits scroll on their own and close after their time; the menu saves again when it shows.
+    const size_t saves = countLines(run, "Global::saveUserData(): Saving.");
+    at.pointer->click(0, -200);
+    Shot credits;
+    ASSERT_TRUE(at.changedFrom(menu, credits));
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    Shot scrolled;
+    ASSERT_TRUE(at.player->take(scrolled));
+    EXPECT_GT(scrolled.changedShare(credits), 0.01) << "the lines move";
+    EXPECT_EQ(countLines(run, "Global::saveUserData(): Saving."), saves) << "still on the credits";
+    EXPECT_TRUE(waitFor([&] { return countLines(run, "Global::saveUserData(): Saving.") > saves; },
+                        std::chrono::seconds(80)))
+        << "the credits close by themselves";
+    Shot back;
+    ASSERT_TRUE(at.player->take(back));
+    EXPECT_LT(back.changedShare(menu), 0.05) << "the main menu again";
+    closeProgram(display, run);
+}
+
+}  // namespace programtest
