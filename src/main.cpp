@@ -23,13 +23,10 @@ std::unique_ptr<QelApplication> createApplication() {
     ScreenRegistry::add(kScreenLoader, [] { return static_cast<Context*>(new Loader()); });
     ScreenRegistry::add(kScreenOptions, [] { return static_cast<Context*>(new ContextOptions()); });
     ScreenRegistry::add(kScreenWorldMap, [] { return static_cast<Context*>(new WorldManager()); });
-<<<<<<< HEAD
-    OnlineScreens::registerAll();
-=======
     ScreenRegistry::add(kScreenCredits, [] { return static_cast<Context*>(new ContextCredits()); });
     ScreenRegistry::add(kScreenHighScoreOptions, [] { return static_cast<Context*>(new ContextHighScoreOptions()); });
     ContextMain::playerWidgetFactory = [] { return static_cast<Renderable*>(new PlayerWidget()); };
->>>>>>> h34
+    OnlineScreens::registerAll();
     return std::make_unique<Game>();
 }
 
