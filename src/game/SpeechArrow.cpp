@@ -1,5 +1,7 @@
 #include "game/SpeechArrow.h"
 
+#include <algorithm>
+
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/ResourceManager.h"
 #include "engine/media/FontQuad.h"
@@ -15,6 +17,8 @@ constexpr float kPadding = 16;
 constexpr float kOverlap = 4;
 // Closer to the top edge than this, a box above the point would leave the screen.
 constexpr int32_t kTopClearance = 64;
+// The box keeps this far inside the screen's left and right edges.
+constexpr float kEdgeGap = 4;
 constexpr uint32_t kCentred = 16 | 4;  // vertical and horizontal centre
 constexpr int32_t kAnchorBottomCentre = 2;
 
@@ -61,6 +65,11 @@ void SpeechArrow::pointAt(float x, float y, float z) {
         arrow.scale.x = arrow.scale.y = 1;
         position = {x, y + arrowHeight - kOverlap, z};
     }
+    // A point near the left or right edge moves the box sideways so that the whole text stays on screen; the
+    // arrow stays on the point. A box wider than the screen is centred.
+    const float halfRoom = float(int32_t(currentVirtualSize().width) / 2) - kEdgeGap;
+    const float halfBox = pSkin->width / 2;
+    position.x = halfBox >= halfRoom ? 0 : std::clamp(x, halfBox - halfRoom, halfRoom - halfBox);
     arrow.updateVisuals();
     updateVisuals();
 }

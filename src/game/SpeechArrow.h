@@ -15,7 +15,8 @@ public:
 
     // Stores the text and sizes the box around it (medium font), resting on its position.
     void setText(const std::u16string& newText);
-    // Puts the arrow's tip on the point and the box above it, or below when the point is near the top edge.
+    // Puts the arrow's tip on the point and the box above it, or below when the point is near the top edge;
+    // near the left or right edge the box moves sideways to stay on screen.
     virtual void pointAt(float x, float y, float z);
     // Nothing while the text is empty; else the box, the arrow and the text.
     void render() override;

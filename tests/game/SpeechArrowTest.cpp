@@ -44,6 +44,33 @@ TEST_F(SpeechArrowTest, TheBoxGoesAboveThePointUnlessItIsTooNearTheTop) {
     }
 }
 
+TEST_F(SpeechArrowTest, TheBoxStaysWithinTheScreenEdgesWhileTheArrowStaysOnThePoint) {
+    // The fixture has no font: the box is given the size a long tip's text would have.
+    auto* box = static_cast<FrameQuad*>(balloon->pSkin);
+    struct Case {
+        float x, y, boxWidth;
+        float boxX;  // where the box's centre goes
+    } cases[] = {
+        {0, -100, 300, 0},        // room on both sides: centred on the point
+        {390, -100, 300, 246},    // near the right edge: the box ends 4 inside it
+        {390, 200, 300, 246},     // the same with the box hanging below the point
+        {-380, -100, 300, -246},  // near the left edge
+        {500, -100, 300, 246},    // a point off screen still leaves the box on it
+        {390, -100, 820, 0},      // wider than the screen: centred on it
+    };
+    for (const Case& c : cases) {
+        balloon->setText(u"Left-click to throw here!");
+        box->setSize(c.boxWidth, 36);
+        balloon->pointAt(c.x, c.y, 0);
+        EXPECT_EQ(balloon->arrow.position, Vector3(c.x, c.y, 0)) << c.x;
+        EXPECT_FLOAT_EQ(balloon->position.x, c.boxX) << c.x << " " << c.boxWidth;
+        if (c.boxWidth < 792) {
+            EXPECT_GE(balloon->position.x - c.boxWidth / 2, -396) << c.x;
+            EXPECT_LE(balloon->position.x + c.boxWidth / 2, 396) << c.x;
+        }
+    }
+}
+
 TEST_F(SpeechArrowTest, TheBoxFramesItsTextAndRestsOnItsPosition) {
     auto* box = dynamic_cast<FrameQuad*>(balloon->pSkin);
     ASSERT_NE(box, nullptr);
