@@ -11,6 +11,8 @@
 #include "engine/foundation/MemoryIniFile.h"
 #include "engine/foundation/TextUtils.h"
 #include "frontend/GameConfiguration.h"
+#include "frontend/OptionList.h"
+#include "language/CountryTable.h"
 #include "online/TestServer.h"
 #include "program/ProgramHarness.h"
 
@@ -154,7 +156,18 @@ TEST_F(Program, AnUploadFromTheHighScoreOptionsReachesTheServerAndItsTable) {
         GameConfiguration configuration(0);
         configuration.bNetworkConfigured = 1;
         configuration.authorizationCode.assign(u"kmnp-qrst-");
-        std::memcpy(configuration.countryCode, "FR", 2);
+        // France as the country list stores it: list position, code and direction agree.
+        OptionList::rebuildCountryOrder();
+        for (int32_t position = 1; position < CountryTable::kCount; ++position) {
+            const CountryRecord& country = CountryTable::get(OptionList::countryOrder[size_t(position)]);
+            if (std::u16string_view(country.code) != u"FR") continue;
+            configuration.countryIndex = position;
+            std::memcpy(configuration.countryCode, "FR", 2);
+            const Vector3 direction = OptionList::globeVector(country.latitude, country.longitude);
+            configuration.countryVector[0] = direction.x;
+            configuration.countryVector[1] = direction.y;
+            configuration.countryVector[2] = direction.z;
+        }
         configuration.addHighScore(123457, 6, true, u"Tester");
     };
     StartedProgram run("rimo-upload", kSettings, seed, programFolder.binary());
@@ -184,7 +197,7 @@ TEST_F(Program, AnUploadFromTheHighScoreOptionsReachesTheServerAndItsTable) {
 
     // Next sends the record; the server's answer shows once it has stored it.
     ASSERT_TRUE(nextLeadsTo(at, player, run, "Thank you! Your scores have reached the server.", "score-upload-done"));
-    EXPECT_TRUE(logShows(run, "MessageViewer::addMessage(): > New entries on the world-wide table: 1"));
+    EXPECT_TRUE(logShows(run, "MessageViewer::addMessage(): > New entries on the worldwide table: 1"));
     // Next, now Finish, closes the page.
     Shot done;
     ASSERT_TRUE(player.take(done));
