@@ -273,7 +273,7 @@ TEST_F(OnlineScreensTest, TheUploadReachesTheServerTableAndNeverShowsTheCode) {
     EXPECT_EQ(upload->nextButton->caption, text(TextId::FINISH));
     EXPECT_EQ(lastLines(upload->viewer, 4),
               (std::vector<std::u16string>{text(TextId::CONNECTED), u"Thank you! Your scores have reached the server.",
-                                           u"New entries on the world-wide table: 1", text(TextId::DONEDOT)}));
+                                           u"New entries on the worldwide table: 1", text(TextId::DONEDOT)}));
     EXPECT_NE(fetch(u"/rimo/highscoretable.php").find("Upload Ulla"), std::string::npos);
     EXPECT_EQ(logText().find("qrst"), std::string::npos);
 

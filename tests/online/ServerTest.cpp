@@ -78,10 +78,10 @@ TEST_F(ServerFixture, SignedUploadIsStoredOnceAndShownEscapedOnTheTable) {
         testsupport::makeScoreRecord(kKey, {{"<b>Ann</b>", 4, 98765}, {"Bo", 2, 1200}, {"", 1, 50}});
     auto first = upload(record);
     ASSERT_EQ(finish(*first), HttpRequest::DONE) << wstringToUtf8(first->message);
-    EXPECT_NE(replyOf(*first).find("New entries on the world-wide table: 2\r\n"), std::string::npos);
+    EXPECT_NE(replyOf(*first).find("New entries on the worldwide table: 2\r\n"), std::string::npos);
     auto again = upload(record);
     ASSERT_EQ(finish(*again), HttpRequest::DONE);
-    EXPECT_NE(replyOf(*again).find("New entries on the world-wide table: 0\r\n"), std::string::npos);
+    EXPECT_NE(replyOf(*again).find("New entries on the worldwide table: 0\r\n"), std::string::npos);
 
     const std::string page = tablePage();
     EXPECT_NE(page.find("&lt;b&gt;Ann&lt;/b&gt;</td><td>DE</td><td class=\"n\">4</td><td class=\"n\">98765"),

@@ -1,13 +1,18 @@
 // The online screens in the built program against our web server on 127.0.0.1: the network wizard from
-// the options, and the error report that a crash leaves for the next start.
+// the options, the score upload from the high-score options, and the error report that a crash leaves for
+// the next start.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <httplib.h>
 
 #include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/MemoryIniFile.h"
 #include "engine/foundation/TextUtils.h"
 #include "frontend/GameConfiguration.h"
+#include "frontend/OptionList.h"
+#include "language/CountryTable.h"
 #include "online/TestServer.h"
 #include "program/ProgramHarness.h"
 
@@ -138,6 +143,78 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     EXPECT_EQ(saved.masterServerAddress.address, 0x0500000Au) << "10.0.0.5 in network order";
     // The code never reaches the log.
     EXPECT_EQ(testsupport::readFileText(run.logPath).find("acde"), std::string::npos);
+}
+
+TEST_F(Program, AnUploadFromTheHighScoreOptionsReachesTheServerAndItsTable) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+    onlinetest::TestServer server(builtUploadKey());
+    ASSERT_GT(server.port, 0);
+    ProgramFolder programFolder(server.base());
+    // A player with a score of their own, and the network configured as the wizard leaves it.
+    const auto seed = [] {
+        seedOnePlayer();
+        GameConfiguration configuration(0);
+        configuration.bNetworkConfigured = 1;
+        configuration.authorizationCode.assign(u"kmnp-qrst-");
+        // France as the country list stores it: list position, code and direction agree.
+        OptionList::rebuildCountryOrder();
+        for (int32_t position = 1; position < CountryTable::kCount; ++position) {
+            const CountryRecord& country = CountryTable::get(OptionList::countryOrder[size_t(position)]);
+            if (std::u16string_view(country.code) != u"FR") continue;
+            configuration.countryIndex = position;
+            std::memcpy(configuration.countryCode, "FR", 2);
+            const Vector3 direction = OptionList::globeVector(country.latitude, country.longitude);
+            configuration.countryVector[0] = direction.x;
+            configuration.countryVector[1] = direction.y;
+            configuration.countryVector[2] = direction.z;
+        }
+        configuration.addHighScore(123457, 6, true, u"Tester");
+    };
+    StartedProgram run("rimo-upload", kSettings, seed, programFolder.binary());
+    ASSERT_TRUE(run.enteredLoop());
+    const Window found = loadedWindow(display, run);
+    ASSERT_NE(found, 0u);
+    PlayerAtTheWindow player(run, std::to_string(found));
+    OptionsAtTheWindow at(display, found);
+    player.key("Escape");
+    player.key("Escape");
+    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
+    Shot menu;
+    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+
+    // High scores, their options ("..." in the bottom-right corner), then the upload button.
+    at.click(0, -100);
+    Shot scores;
+    ASSERT_TRUE(player.takeUntil(scores, [&](const Shot& s) { return s.changedShare(menu) > 0.02; }, 10));
+    at.click(257, -200);
+    Shot scoreOptions;
+    ASSERT_TRUE(player.takeUntil(scoreOptions, [&](const Shot& s) { return s.changedShare(scores) > 0.02; }, 10));
+    at.click(0, 50);
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Click Next to send them."));
+    Shot intro;
+    ASSERT_TRUE(player.takeUntil(intro, [&](const Shot& s) { return s.changedShare(scoreOptions) > 0.02; }, 10));
+    keepShot(run, "score-upload-intro");
+
+    // Next sends the record; the server's answer shows once it has stored it.
+    ASSERT_TRUE(nextLeadsTo(at, player, run, "Thank you! Your scores have reached the server.", "score-upload-done"));
+    EXPECT_TRUE(logShows(run, "MessageViewer::addMessage(): > New entries on the worldwide table: 1"));
+    // Next, now Finish, closes the page.
+    Shot done;
+    ASSERT_TRUE(player.take(done));
+    at.click(305, -200);
+    Shot back;
+    ASSERT_TRUE(player.takeUntil(back, [&](const Shot& s) { return s.changedShare(done) > 0.02; }, 10));
+    closeProgram(display, run);
+
+    httplib::Client client("127.0.0.1", server.port);
+    const httplib::Result table = client.Get("/rimo/highscoretable.php");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->status, 200);
+    EXPECT_NE(table->body.find("<td>Tester</td><td>FR</td><td class=\"n\">6</td><td class=\"n\">123457</td>"),
+              std::string::npos)
+        << table->body;
+    // The code never reaches the log.
+    EXPECT_EQ(testsupport::readFileText(run.logPath).find("kmnp"), std::string::npos);
 }
 
 TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {

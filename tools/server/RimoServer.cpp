@@ -189,7 +189,7 @@ void RimoServer::route() {
         const int32_t added = store.store(record, secondsNow());
         if (added < 0) return replyText(res, 500, "The server could not store the scores.\r\n");
         replyText(res, 200,
-                  "Thank you! Your scores have reached the server.\r\nNew entries on the world-wide table: " +
+                  "Thank you! Your scores have reached the server.\r\nNew entries on the worldwide table: " +
                       std::to_string(added) + "\r\n");
     });
     http->Post("/rimo/crashreport.php",
@@ -201,7 +201,7 @@ void RimoServer::route() {
                    replyText(res, ok ? 200 : 500, text);
                });
     http->Get("/rimo/highscoretable.php", [this](const httplib::Request&, httplib::Response& res) {
-        std::string page = pageHead("World-wide high scores");
+        std::string page = pageHead("Worldwide high scores");
         const std::vector<TableRow> rows = store.best(100);
         if (rows.empty())
             page += "<p>No scores have been uploaded yet.</p>\n";
