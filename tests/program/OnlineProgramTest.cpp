@@ -97,11 +97,8 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     ASSERT_NE(found, 0u);
     PlayerAtTheWindow player(run, std::to_string(found));
     OptionsAtTheWindow at(display, found);
-    player.key("Escape");
-    player.key("Escape");
-    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
     Shot menu;
-    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+    ASSERT_TRUE(player.toMainMenu(menu));
 
     // Options, then the network button: the test page.
     at.click(0, -150);
@@ -176,11 +173,8 @@ TEST_F(Program, AnUploadFromTheHighScoreOptionsReachesTheServerAndItsTable) {
     ASSERT_NE(found, 0u);
     PlayerAtTheWindow player(run, std::to_string(found));
     OptionsAtTheWindow at(display, found);
-    player.key("Escape");
-    player.key("Escape");
-    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
     Shot menu;
-    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+    ASSERT_TRUE(player.toMainMenu(menu));
 
     // High scores, their options ("..." in the bottom-right corner), then the upload button.
     at.click(0, -100);
@@ -232,6 +226,9 @@ TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
     std::string window = std::to_string(found);
     {
         PlayerAtTheWindow player(run, window);
+        // On the main menu, where frames are short, so that no typed key falls between two frames.
+        Shot menu;
+        ASSERT_TRUE(player.toMainMenu(menu));
         xdotool("keydown --window " + window + " Shift_L");
         player.key("grave");
         xdotool("keyup --window " + window + " Shift_L");

@@ -314,6 +314,14 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         return taken;
     }
+    // Past the splash and the intro to the main menu, which saves the user data when it shows; its
+    // screenshot in `menu`.
+    bool toMainMenu(Shot& menu) {
+        key("Escape");
+        key("Escape");
+        return logShows(run, "Global::saveUserData(): Saving.") &&
+               takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20);
+    }
     // Screenshots until one satisfies the test, at most `tries`; the last one taken stays in `shot`, and the
     // lit shares of all of them in `seen`.
     bool takeUntil(Shot& shot, const std::function<bool(const Shot&)>& good, int tries) {

@@ -219,12 +219,9 @@ TEST_F(Program, EveryOptionsPageOpensItsChangesSurviveTheLanguageRestartAndTheFl
         std::chrono::seconds(90)));
     PlayerAtTheWindow player(run, window);
     OptionsAtTheWindow at(display, found);
-    // Past the splash and the intro to the main menu, which saves the user data when it shows.
-    player.key("Escape");
-    player.key("Escape");
-    ASSERT_TRUE(logShows(run, "Global::saveUserData(): Saving."));
+    // Past the splash and the intro to the main menu.
     Shot menu;
-    ASSERT_TRUE(player.takeUntil(menu, [](const Shot& s) { return s.litShare() > 0.8; }, 20));
+    ASSERT_TRUE(player.toMainMenu(menu));
 
     at.click(0, -150);  // the main menu's options button
     Shot options;
