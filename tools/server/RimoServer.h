@@ -1,16 +1,16 @@
 #pragma once
 // The game's web server: the network test, the score upload, the crash reports, the world-wide table page
 // and the help page, over HTTP on one address (127.0.0.1 unless told otherwise).
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "HttpDaemon.h"
+#include "RateLimiter.h"
+#include "ReportStore.h"
 #include "ScoreStore.h"
-
-namespace httplib {
-class Server;
-}
 
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
@@ -18,8 +18,13 @@ struct ServerOptions {
     std::string dataFolder = ".";    // the score table file and the crash reports
     uint32_t uploadKey = 0;          // the score records' signing key, shared with the game's edition
     std::string masterServer;        // "a.b.c.d:port" named in the network test's reply, or empty
-    size_t maxBodyBytes = 8u << 20;  // largest request body accepted
+    size_t maxBodyBytes = 8u << 20;  // largest request body accepted, chunked or not
     size_t maxReportFiles = 8;       // files kept of one crash report
+    size_t maxFileBytes = 4u << 20;  // largest file part of a form
+    size_t maxReports = 20000;       // crash reports kept at most
+    uint64_t maxReportBytes = uint64_t(1) << 30;  // their total size at most
+    unsigned uploadsPerMinute = 30;  // score uploads and crash reports from one address (0: no limit)
+    HttpLimits http;                 // the connection limits (its body limit is maxBodyBytes)
 };
 
 class RimoServer {
@@ -29,9 +34,10 @@ public:
     RimoServer(const RimoServer&) = delete;
     RimoServer& operator=(const RimoServer&) = delete;
 
-    // Opens the data folder and the table, and binds the address; the bound port, or -1 with reason.
+    // Opens the data folder and the table, binds the address and starts answering; the bound port, or -1
+    // with reason.
     int start(std::string& reason);
-    // Answers requests until stop(); call after a successful start.
+    // Waits until stop() while the requests are answered; call after a successful start.
     void run();
     // Makes run() return; safe from another thread.
     void stop();
@@ -39,12 +45,25 @@ public:
     // The reply of the network test: tag, payload length, the payload's MD5, then the payload.
     static std::string netTestFrame(const std::string& payload);
 
+    // Answers one request; what the HTTP layer calls.
+    ServerReply answer(const ServerRequest& request);
+
 private:
-    void route();
-    std::string storeCrashReport(const class UploadForm& form, bool& ok);
+    ServerReply netTest(const ServerRequest& request);
+    ServerReply netTestForm(const ServerRequest& request);
+    ServerReply scoreUpload(const ServerRequest& request);
+    ServerReply crashReport(const ServerRequest& request);
+    ServerReply scoreTable(const ServerRequest& request);
+    ServerReply helpPage(const ServerRequest& request);
+    // Reads the request's form; on failure reply holds the refusal.
+    bool readForm(const ServerRequest& request, UploadForm& form, ServerReply& reply) const;
 
     ServerOptions options;
     ScoreStore store;
-    std::unique_ptr<httplib::Server> http;
-    std::atomic<uint32_t> reportCounter{0};
+    ReportStore reports;
+    RateLimiter uploads;
+    std::unique_ptr<HttpDaemon> http;
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
 };

@@ -26,17 +26,81 @@ std::string fixedText(const std::string& b, size_t at, size_t width) {
 
 }  // namespace
 
-bool isCleanText(const std::string& bytes) {
+namespace {
+
+// Decodes the character at bytes[at]; its length, or 0 when it is malformed, overlong or beyond U+10FFFF.
+size_t decode(const std::string& bytes, size_t at, uint32_t& code) {
+    struct Form {
+        uint8_t mask, lead;
+        size_t length;
+        uint32_t least;
+    };
+    static constexpr Form kForms[] = {{0x80, 0x00, 1, 0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800},
+                                      {0xF8, 0xF0, 4, 0x10000}};
+    const uint8_t lead = uint8_t(bytes[at]);
+    for (const Form& form : kForms) {
+        if ((lead & form.mask) != form.lead) continue;
+        if (at + form.length > bytes.size()) return 0;
+        code = lead & uint8_t(~form.mask);
+        for (size_t k = 1; k < form.length; ++k) {
+            const uint8_t next = uint8_t(bytes[at + k]);
+            if ((next & 0xC0) != 0x80) return 0;
+            code = code << 6 | (next & 0x3F);
+        }
+        return code >= form.least && code <= 0x10FFFF ? form.length : 0;
+    }
+    return 0;
+}
+
+void encode(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | code >> 18);
+        out += char(0x80 | (code >> 12 & 0x3F));
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+bool isHighSurrogate(uint32_t code) {
+    return code >= 0xD800 && code <= 0xDBFF;
+}
+
+bool isLowSurrogate(uint32_t code) {
+    return code >= 0xDC00 && code <= 0xDFFF;
+}
+
+}  // namespace
+
+bool cleanText(const std::string& bytes, std::string& out) {
+    out.clear();
     for (size_t i = 0; i < bytes.size();) {
-        const uint8_t lead = uint8_t(bytes[i]);
-        size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
-        if (length == 0 || i + length > bytes.size()) return false;
-        if (length == 1 && (lead < 0x20 || lead == 0x7F)) return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((uint8_t(bytes[i + k]) & 0xC0) != 0x80) return false;
+        uint32_t code = 0;
+        const size_t length = decode(bytes, i, code);
+        if (length == 0 || code < 0x20 || code == 0x7F || isLowSurrogate(code)) return false;
         i += length;
+        if (isHighSurrogate(code)) {
+            uint32_t low = 0;
+            if (i >= bytes.size() || decode(bytes, i, low) != 3 || !isLowSurrogate(low)) return false;
+            i += 3;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        encode(code, out);
     }
     return true;
+}
+
+bool isCleanText(const std::string& bytes) {
+    std::string out;
+    return cleanText(bytes, out);
 }
 
 std::array<uint8_t, 16> ScoreRecord::sign(const std::string& record, uint32_t uploadKey) {
@@ -61,8 +125,7 @@ ScoreRecord::Check ScoreRecord::parse(const std::string& bytes, uint32_t uploadK
     for (size_t k = 0; k < kEntries; ++k) {
         const size_t at = kEntryOffset + kEntrySize * k;
         ScoreEntry& entry = entries[k];
-        entry.name = fixedText(bytes, at + 16, 256);
-        if (!isCleanText(entry.name)) return Check::BadText;
+        if (!cleanText(fixedText(bytes, at + 16, 256), entry.name)) return Check::BadText;
         entry.level = int32_t(readU32(bytes, at + 272));
         entry.score = int32_t(readU32(bytes, at + 276));
         entry.time = readI64(bytes, at + 280);

@@ -34,5 +34,9 @@ public:
     int64_t uploadTime = 0;
 };
 
-// Whether bytes are well-formed UTF-8 of at most three bytes a character, with no control characters.
+// Whether bytes are well-formed UTF-8 with no control characters: no overlong forms, nothing beyond
+// U+10FFFF, no surrogate but a high one followed by a low one, each written in three bytes (the game's way
+// of writing a character outside the Basic Multilingual Plane).
 bool isCleanText(const std::string& bytes);
+// The same check; on success out holds the text with each such pair joined into its four-byte form.
+bool cleanText(const std::string& bytes, std::string& out);

@@ -1,7 +1,5 @@
-// rimo-server: the game's web server. Usage:
-//   rimo-server [--bind ADDRESS] [--port N] [--data FOLDER] [--edition FILE] [--master-server A.B.C.D:PORT]
-//               [--max-body BYTES]
-// It listens on 127.0.0.1:23080 unless told otherwise and reads the score upload key from the edition
+// rimo-server: the game's web server (rimo-server --help lists its options). It listens on
+// 127.0.0.1:23080 unless told otherwise and reads the score upload key from the edition
 // settings ([Online] scoreUploadKey), by default the Vivadevi.cfg.static beside the program or one folder up.
 
 #include <cstdio>
@@ -10,8 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "RimoServer.h"
+#include "ServerCommandLine.h"
 #include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/MemoryIniFile.h"
 
@@ -37,38 +37,22 @@ bool readUploadKey(const fs::path& edition, uint32_t& key) {
     return true;
 }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: rimo-server [--bind ADDRESS] [--port N] [--data FOLDER] [--edition FILE]\n"
-                 "                   [--master-server A.B.C.D:PORT] [--max-body BYTES]\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     ServerOptions options;
     fs::path edition;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) return usage();
-        const std::string value = argv[++i];
-        if (arg == "--bind")
-            options.bindAddress = value;
-        else if (arg == "--port")
-            options.port = std::atoi(value.c_str());
-        else if (arg == "--data")
-            options.dataFolder = value;
-        else if (arg == "--edition")
-            edition = value;
-        else if (arg == "--master-server")
-            options.masterServer = value;
-        else if (arg == "--max-body")
-            options.maxBodyBytes = size_t(std::strtoull(value.c_str(), nullptr, 10));
-        else
-            return usage();
+    std::string message;
+    switch (ServerCommandLine().parse(std::vector<std::string>(argv + 1, argv + argc), options, edition, message)) {
+        case ServerCommandLine::Outcome::Help:
+            std::fputs(ServerCommandLine::usage().c_str(), stdout);
+            return 0;
+        case ServerCommandLine::Outcome::Refused:
+            std::fprintf(stderr, "rimo-server: %s\n%s", message.c_str(), ServerCommandLine::usage().c_str());
+            return 2;
+        case ServerCommandLine::Outcome::Run:
+            break;
     }
-    if (options.port < 0 || options.port > 65535) return usage();
     if (edition.empty()) {
         edition = programFolder() / "Vivadevi.cfg.static";
         if (!fs::exists(edition)) edition = programFolder().parent_path() / "Vivadevi.cfg.static";
