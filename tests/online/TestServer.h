@@ -18,19 +18,13 @@ public:
     explicit TestServer(uint32_t uploadKey, const std::string& masterServer = "10.0.0.5:23006",
                         size_t maxBodyBytes = 8u << 20) {
         ServerOptions options;
-        options.port = 0;
-        options.dataFolder = dir.path();
         options.uploadKey = uploadKey;
         options.maxBodyBytes = maxBodyBytes;
         options.masterServer = masterServer;
-        server = std::make_unique<RimoServer>(options);
-        std::string reason;
-        const int bound = server->start(reason);
-        EXPECT_GT(bound, 0) << reason;
-        if (bound <= 0) return;
-        port = bound;
-        thread = std::thread([this] { server->run(); });
+        startWith(options);
     }
+    // Starts with these options on a free port, with the data in the temporary folder unless they name one.
+    explicit TestServer(ServerOptions options) { startWith(options); }
     ~TestServer() {
         if (!thread.joinable()) return;
         server->stop();
@@ -46,6 +40,19 @@ public:
     std::unique_ptr<RimoServer> server;
     int port = 0;
     std::thread thread;
+
+private:
+    void startWith(ServerOptions options) {
+        options.port = 0;
+        if (options.dataFolder == ".") options.dataFolder = dir.path();
+        server = std::make_unique<RimoServer>(options);
+        std::string reason;
+        const int bound = server->start(reason);
+        EXPECT_GT(bound, 0) << reason;
+        if (bound <= 0) return;
+        port = bound;
+        thread = std::thread([this] { server->run(); });
+    }
 };
 
 }  // namespace onlinetest
