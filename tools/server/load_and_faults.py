@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""Load and fault run of rimo-server, each case against a freshly started server on loopback addresses only.
+
+Normal traffic (the table page) comes from 127.0.0.1; attack and bulk connections from 127.0.0.2 and up
+(Linux routes all of 127.0.0.0/8 to the loopback), so that the per-address limits meet a normal client.
+Every loop is bounded in count and time. Prints, per case: requests answered, p50/p99 latency of the
+normal traffic, the server's peak resident memory, and accepted-versus-stored counts. Exits 1 when a
+case misses its mark (normal traffic answered within 1 s at p99 and 95 % of it at least, nothing accepted
+lost, memory bounded).
+
+    load_and_faults.py --server build/release/tools/rimo-server --edition data/Vivadevi.cfg.static [--short]
+"""
+
+import argparse
+import configparser
+import hashlib
+import os
+import random
+import signal
+import socket
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BOUNDARY = "l0adB0und"
+TABLE = "/rimo/highscoretable.php"
+MEMORY_BOUND_MB = 256  # the growth of resident memory allowed under any case
+
+
+# --- requests ---------------------------------------------------------------------------------------
+
+
+def connect(port, source, timeout):
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(timeout)
+    s.bind((source, 0))
+    s.connect(("127.0.0.1", port))
+    return s
+
+
+def read_to_close(s, limit=64 << 20):
+    got = bytearray()
+    while len(got) < limit:
+        part = s.recv(65536)
+        if not part:
+            break
+        got += part
+    return bytes(got)
+
+
+def status_of(reply):
+    if not reply.startswith(b"HTTP/1.") or len(reply) < 12:
+        return 0
+    return int(reply[9:12])
+
+
+def body_of(reply):
+    at = reply.find(b"\r\n\r\n")
+    return reply[at + 4:] if at >= 0 else b""
+
+
+def request(port, raw, source="127.0.0.1", timeout=5.0):
+    """One exchange on a connection of its own: (status, reply, seconds); status 0 on no reply."""
+    start = time.monotonic()
+    try:
+        with connect(port, source, timeout) as s:
+            s.sendall(raw)
+            reply = read_to_close(s)
+    except OSError:
+        reply = b""
+    return status_of(reply), reply, time.monotonic() - start
+
+
+def get(path, extra=""):
+    return ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n%sConnection: close\r\n\r\n" % (path, extra)).encode()
+
+
+def form(files):
+    out = b""
+    for name, value in (("platform", "Linux"), ("gameName", "Vivadevi"), ("gameVersion", "1.47"), ("gamePatch", "0")):
+        out += ('--%s\r\nContent-Disposition: form-data; name="%s"\r\n\r\n%s\r\n' % (BOUNDARY, name, value)).encode()
+    for name, filename, content in files:
+        out += ('--%s\r\nContent-Disposition: form-data; name="%s"; filename="%s"\r\n'
+                'Content-Type: application/octet-stream\r\n\r\n' % (BOUNDARY, name, filename)).encode()
+        out += content + b"\r\n"
+    return out + ("--%s--\r\n" % BOUNDARY).encode()
+
+
+def post(path, body):
+    head = ("POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+            "Content-Type: multipart/form-data; boundary=%s\r\nContent-Length: %d\r\n\r\n" % (path, BOUNDARY, len(body)))
+    return head.encode() + body
+
+
+def score_record(key, installation, name, score):
+    """A signed 2992-byte score record with one entry, as the game uploads it."""
+    record = bytearray(2992)
+    record[16:24] = b"Vivadevi"
+    record[48:52] = b"1.47"
+    struct.pack_into("<I", record, 96, installation)
+    record[100:102] = b"DE"
+    entry = 104
+    encoded = name.encode()
+    record[entry + 16:entry + 16 + len(encoded)] = encoded
+    struct.pack_into("<iiq", record, entry + 272, 3, score, 1800000000)
+    struct.pack_into("<q", record, 2984, 1800000100)
+    record[0:16] = hashlib.md5(struct.pack("<I", key) + bytes(record)).digest()
+    return bytes(record)
+
+
+def percentile(values, p):
+    if not values:
+        return float("nan")
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100.0 * (len(ordered) - 1))))]
+
+
+# --- the server -------------------------------------------------------------------------------------
+
+
+class Server:
+    def __init__(self, program, edition, data, options=()):
+        self.program, self.edition, self.data, self.options = program, edition, data, list(options)
+        self.process = None
+        self.port = 0
+
+    def start(self):
+        self.process = subprocess.Popen(
+            [self.program, "--port", "0", "--data", self.data, "--edition", self.edition] + self.options,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()  # "rimo-server: listening on http://127.0.0.1:PORT/rimo/"
+        if "listening" not in line:
+            raise RuntimeError("the server did not start: " + line)
+        self.port = int(line.rsplit(":", 1)[1].split("/")[0])
+        return self
+
+    def memory_mb(self, field="VmHWM"):
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1]) / 1024.0
+        return 0.0
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        self.process.wait()
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.kill()
+
+
+class NormalTraffic(threading.Thread):
+    """The table page from 127.0.0.1 at a steady rate until stopped or the time is up."""
+
+    def __init__(self, port, per_second, seconds, source="127.0.0.1"):
+        super().__init__(daemon=True)
+        self.port, self.interval, self.seconds, self.source = port, 1.0 / per_second, seconds, source
+        self.latencies, self.answered, self.sent = [], 0, 0
+        self.done = threading.Event()
+
+    def run(self):
+        end = time.monotonic() + self.seconds
+        next_at = time.monotonic()
+        while time.monotonic() < end and not self.done.is_set():
+            status, _, seconds = request(self.port, get(TABLE), self.source, timeout=5.0)
+            self.sent += 1
+            self.answered += status == 200
+            self.latencies.append(seconds if status == 200 else 5.0)
+            next_at += self.interval
+            self.done.wait(max(0.0, next_at - time.monotonic()))
+
+    def figures(self):
+        return {"answered": "%d/%d" % (self.answered, self.sent),
+                "p50_ms": round(1000 * percentile(self.latencies, 50), 1),
+                "p99_ms": round(1000 * percentile(self.latencies, 99), 1)}
+
+    def held(self):
+        return self.sent > 0 and self.answered >= 0.95 * self.sent and percentile(self.latencies, 99) < 1.0
+
+
+def attack_address(n):
+    """The n-th attack address: 127.0.0.2 and up, then 127.0.1.x and so on."""
+    n += 2
+    return "127.0.%d.%d" % (n // 250, n % 250 + (1 if n // 250 else 0))
+
+
+def stored_counts(data):
+    reports = [d for d in os.listdir(os.path.join(data, "crashreports")) if not d.startswith(".")]
+    with sqlite3.connect(os.path.join(data, "scores.sqlite")) as db:
+        rows = db.execute("SELECT COUNT(*) FROM scores").fetchone()[0]
+    return len(reports), rows
+
+
+# --- the cases --------------------------------------------------------------------------------------
+
+
+def case_uploads(ctx):
+    """Concurrent uploads (score records and crash reports, half each) at rising concurrency."""
+    results = []
+    levels = [8] if ctx.short else [1, 4, 16, 32, 64]
+    for level in levels:
+        data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+        server = Server(ctx.program, ctx.edition, data, ["--uploads-per-minute", "0"]).start()
+        normal = NormalTraffic(server.port, 10, ctx.seconds)
+        normal.start()
+        latencies, accepted_reports, accepted_scores, lock = [], [0], [0], threading.Lock()
+        end = time.monotonic() + ctx.seconds
+
+        def uploader(index):
+            n = 0
+            while time.monotonic() < end:
+                n += 1
+                if n % 2:
+                    body = form([("HSTfile", "Vivadevi.hst",
+                                  score_record(ctx.key, index * 100000 + n, "Load %d" % index, n))])
+                    status, _, seconds = request(server.port, post("/rimo/highscoreupload.php", body),
+                                                 attack_address(index))
+                    counter = accepted_scores
+                else:
+                    body = form([("crashlog", "crash.log", os.urandom(3000))])
+                    status, _, seconds = request(server.port, post("/rimo/crashreport.php", body),
+                                                 attack_address(index))
+                    counter = accepted_reports
+                with lock:
+                    latencies.append(seconds if status == 200 else 5.0)
+                    counter[0] += status == 200
+
+        threads = [threading.Thread(target=uploader, args=(i,), daemon=True) for i in range(level)]
+        started = time.monotonic()
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(ctx.seconds + 30)
+        elapsed = time.monotonic() - started
+        normal.done.set()
+        normal.join(10)
+        reports, rows = stored_counts(data)
+        figures = {"concurrency": level, "uploads": len(latencies),
+                   "uploads_per_s": round(len(latencies) / elapsed, 1),
+                   "upload_p50_ms": round(1000 * percentile(latencies, 50), 1),
+                   "upload_p99_ms": round(1000 * percentile(latencies, 99), 1),
+                   "normal": normal.figures(), "rss_peak_mb": round(server.memory_mb(), 1),
+                   "reports_accepted_stored": "%d/%d" % (accepted_reports[0], reports),
+                   "scores_accepted_stored": "%d/%d" % (accepted_scores[0], rows)}
+        server.stop()
+        ok = reports == accepted_reports[0] and rows == accepted_scores[0]
+        results.append((figures, ok))
+    held = [f["uploads_per_s"] for f, _ in results if f["upload_p99_ms"] < 1000]
+    return {"levels": [f for f, _ in results], "held_uploads_per_s": max(held) if held else 0}, all(
+        ok for _, ok in results)
+
+
+def case_slow_idle(ctx):
+    """200 idle connections and 8 that send one byte a second, beside normal traffic."""
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    server = Server(ctx.program, ctx.edition, data).start()
+    base = server.memory_mb("VmRSS")
+    idle, refused = [], 0
+    for i in range(200):
+        try:
+            idle.append(connect(server.port, attack_address(i // 8), 2.0))
+        except OSError:
+            refused += 1
+    slow = [connect(server.port, attack_address(100 + i), 2.0) for i in range(8)]
+    stop = threading.Event()
+    slow_cut = [0]
+
+    def dribble(s):
+        payload = b"POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n" + b"x" * 999
+        for byte in payload:
+            if stop.wait(1.0):
+                return
+            try:
+                s.send(bytes([byte]))
+            except OSError:
+                slow_cut[0] += 1
+                return
+
+    dribblers = [threading.Thread(target=dribble, args=(s,), daemon=True) for s in slow]
+    for t in dribblers:
+        t.start()
+    normal = NormalTraffic(server.port, 20, ctx.seconds)
+    normal.start()
+    normal.join(ctx.seconds + 30)
+    stop.set()
+    for t in dribblers:
+        t.join(5)
+    closed_by_server = 0
+    for s in idle:
+        s.setblocking(False)
+        try:
+            closed_by_server += s.recv(1) == b""
+        except BlockingIOError:
+            pass
+        except OSError:
+            closed_by_server += 1
+        s.close()
+    for s in slow:
+        s.close()
+    figures = {"normal": normal.figures(), "idle_opened": len(idle), "idle_refused": refused,
+               "idle_closed_by_server": closed_by_server, "slow_cut_by_deadline": slow_cut[0],
+               "rss_peak_mb": round(server.memory_mb(), 1)}
+    ok = normal.held() and server.memory_mb() < base + MEMORY_BOUND_MB
+    server.stop()
+    return figures, ok
+
+
+def case_range(ctx):
+    """16 clients at once asking for the table page in 2,601 ranges."""
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    server = Server(ctx.program, ctx.edition, data).start()
+    base = server.memory_mb("VmRSS")
+    _, page, _ = request(server.port, get(TABLE))
+    ranges = get(TABLE, "Range: bytes=" + ",".join(["0-"] * 2601) + "\r\n")
+    normal = NormalTraffic(server.port, 20, ctx.seconds)
+    normal.start()
+    end = time.monotonic() + ctx.seconds
+    largest, answered, sent, lock = [0], [0], [0], threading.Lock()
+
+    def asker(index):
+        while time.monotonic() < end:
+            status, reply, _ = request(server.port, ranges, attack_address(index))
+            with lock:
+                sent[0] += 1
+                answered[0] += status != 0
+                largest[0] = max(largest[0], len(body_of(reply)))
+
+    threads = [threading.Thread(target=asker, args=(i,), daemon=True) for i in range(16)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(ctx.seconds + 30)
+    normal.join(30)
+    figures = {"range_requests": "%d/%d answered" % (answered[0], sent[0]), "largest_reply": largest[0],
+               "page_size": len(body_of(page)), "normal": normal.figures(),
+               "rss_peak_mb": round(server.memory_mb(), 1)}
+    ok = normal.held() and largest[0] <= len(body_of(page)) and server.memory_mb() < base + MEMORY_BOUND_MB
+    server.stop()
+    return figures, ok
+
+
+def case_chunked(ctx):
+    """Chunked crash reports of 300 MiB (30 MiB in the short form), 4 at once, beside normal traffic."""
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    server = Server(ctx.program, ctx.edition, data).start()
+    base = server.memory_mb("VmRSS")
+    size = (30 if ctx.short else 300) << 20
+    normal = NormalTraffic(server.port, 20, ctx.seconds)
+    normal.start()
+    outcomes, lock = [], threading.Lock()
+
+    def sender(index):
+        head = ("POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                "Content-Type: multipart/form-data; boundary=%s\r\nTransfer-Encoding: chunked\r\n\r\n" % BOUNDARY)
+        body = form([("crashlog", "crash.log", b"")])[:-len(BOUNDARY) - 8]
+        chunk = b"x" * 65536
+        sent, status = 0, 0
+        try:
+            with connect(server.port, attack_address(index), 10.0) as s:
+                s.sendall(head.encode() + b"%x\r\n" % len(body) + body + b"\r\n")
+                while sent < size:
+                    s.sendall(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
+                    sent += len(chunk)
+                s.sendall(b"\r\n--%s--\r\n" % BOUNDARY.encode())
+                status = status_of(read_to_close(s))
+        except OSError:
+            pass
+        with lock:
+            outcomes.append((sent, status))
+
+    threads = [threading.Thread(target=sender, args=(i,), daemon=True) for i in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(120)
+    normal.join(ctx.seconds + 30)
+    reports, _ = stored_counts(data)
+    figures = {"bodies": ["%.1f MiB sent, status %d" % (sent / 1048576.0, status) for sent, status in outcomes],
+               "reports_accepted_stored": "0/%d" % reports, "normal": normal.figures(),
+               "rss_peak_mb": round(server.memory_mb(), 1)}
+    ok = (reports == 0 and all(status in (0, 413) for _, status in outcomes) and normal.held()
+          and server.memory_mb() < base + MEMORY_BOUND_MB)
+    server.stop()
+    return figures, ok
+
+
+def case_kill(ctx):
+    """Uploads while the server is killed with SIGKILL and started again on the same data."""
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    restarts = 10 if ctx.short else 100
+    accepted_reports, accepted_scores, lock = {}, set(), threading.Lock()
+    answered, sent = [0], [0]
+    for run in range(restarts):
+        server = Server(ctx.program, ctx.edition, data, ["--uploads-per-minute", "0"]).start()
+        stop = threading.Event()
+
+        def uploader(index):
+            n = 0
+            while not stop.is_set():
+                n += 1
+                if n % 2:
+                    installation = (run * 64 + index) * 10000 + n
+                    body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, installation, "Kill", n))])
+                    status, _, _ = request(server.port, post("/rimo/highscoreupload.php", body),
+                                           attack_address(index), timeout=3.0)
+                    if status == 200:
+                        with lock:
+                            accepted_scores.add(installation)
+                else:
+                    content = os.urandom(2000)
+                    body = form([("crashlog", "crash.log", content)])
+                    status, reply, _ = request(server.port, post("/rimo/crashreport.php", body),
+                                               attack_address(index), timeout=3.0)
+                    if status == 200:
+                        report = body_of(reply).split(b"Report ")[1].split(b",")[0].decode()
+                        with lock:
+                            accepted_reports[report] = hashlib.sha256(content).hexdigest()
+                with lock:
+                    sent[0] += 1
+                    answered[0] += status != 0
+
+        threads = [threading.Thread(target=uploader, args=(i,), daemon=True) for i in range(8)]
+        for t in threads:
+            t.start()
+        time.sleep(random.uniform(0.1, 0.4))  # the moment of the kill, at random within the uploads
+        stop.set()  # no new uploads; those in flight meet the kill
+        server.kill()
+        for t in threads:
+            t.join(10)
+    lost_reports = 0
+    for report, digest in accepted_reports.items():
+        path = os.path.join(data, "crashreports", report, "00-crash.log")
+        try:
+            with open(path, "rb") as f:
+                lost_reports += hashlib.sha256(f.read()).hexdigest() != digest
+        except OSError:
+            lost_reports += 1
+    with sqlite3.connect(os.path.join(data, "scores.sqlite")) as db:
+        stored = {row[0] for row in db.execute("SELECT installation FROM scores")}
+    lost_scores = len(accepted_scores - stored)
+    figures = {"restarts": restarts, "requests": "%d/%d answered" % (answered[0], sent[0]),
+               "reports_accepted_stored_intact": "%d/%d" % (len(accepted_reports), len(accepted_reports) - lost_reports),
+               "scores_accepted_stored": "%d/%d" % (len(accepted_scores), len(accepted_scores) - lost_scores),
+               "lost": lost_reports + lost_scores}
+    return figures, lost_reports + lost_scores == 0 and len(accepted_reports) > 0
+
+
+CASES = {"uploads": case_uploads, "slow-idle": case_slow_idle, "range": case_range, "chunked": case_chunked,
+         "kill": case_kill}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--server", required=True, help="the rimo-server program")
+    parser.add_argument("--edition", required=True, help="edition settings with [Online] scoreUploadKey")
+    parser.add_argument("--short", action="store_true", help="the short form, within a minute")
+    parser.add_argument("--cases", default=",".join(CASES), help="which cases, comma-separated")
+    args = parser.parse_args()
+    settings = configparser.ConfigParser(strict=False)
+    with open(args.edition, encoding="utf-8", errors="replace") as f:
+        settings.read_string(f.read())
+    ctx = argparse.Namespace(program=os.path.abspath(args.server), edition=os.path.abspath(args.edition),
+                             short=args.short, seconds=3 if args.short else 20,
+                             key=int(settings["Online"]["scoreUploadKey"]) & 0xFFFFFFFF)
+    failed = 0
+    with tempfile.TemporaryDirectory(prefix="rimo-load-") as work:
+        ctx.work = work
+        for name in args.cases.split(","):
+            started = time.monotonic()
+            figures, ok = CASES[name](ctx)
+            failed += not ok
+            print("%-9s %s  %.0f s  %s" % (name, "held" if ok else "FAILED", time.monotonic() - started, figures))
+            sys.stdout.flush()
+    passed = len(args.cases.split(",")) - failed
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
