@@ -389,3 +389,26 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     EXPECT_EQ(edition, "e.cfg");
     EXPECT_NE(ServerCommandLine::usage().find("--max-report-bytes"), std::string::npos);
 }
+
+TEST(ServerBodies, TheBodiesHeldAtOnceHaveACap) {
+    ServerOptions options = optionsWith(64 * 1024);
+    options.http.bufferedBytes = 100 * 1000;
+    TestServer running(options);
+    const std::string first = reportPost(std::string(60 * 1000, 'a'));
+    const std::string second = reportPost(std::string(60 * 1000, 'b'));
+    // The first request stops short of its end and holds what it sent.
+    const int held = connectFrom("127.0.0.2", running.port);
+    ASSERT_TRUE(sendAll(held, first.substr(0, first.size() - 10)));
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (running.server->heldBodyBytes() < 50 * 1000 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_GE(running.server->heldBodyBytes(), 50u * 1000);
+
+    const std::string busy = roundTrip(running.port, second, "127.0.0.3");
+    EXPECT_EQ(statusOf(busy), 503) << busy;
+    ASSERT_TRUE(sendAll(held, first.substr(first.size() - 10)));
+    EXPECT_EQ(statusOf(readUntilClosed(held, 10s)), 200);
+    ::close(held);
+    EXPECT_EQ(statusOf(roundTrip(running.port, second, "127.0.0.3")), 200);
+    EXPECT_EQ(running.server->heldBodyBytes(), 0u);
+}

@@ -35,7 +35,7 @@ struct HttpDaemon::Connection {
 struct HttpDaemon::Exchange {
     ServerRequest request;
     size_t received = 0;    // body bytes read
-    bool tooLarge = false;  // beyond the cap: dropped
+    int refusal = 0;        // 413 or 503 once the body is dropped
     bool answered = false;  // refused before its body
 };
 
@@ -70,26 +70,37 @@ struct HttpDaemonCallbacks {
             return MHD_YES;
         }
         if (*uploadSize != 0) {
-            // Beyond the cap while it is read (a chunked body declares no length): the rest is read and
-            // dropped so that the refusal reaches the client, up to as much again; then the connection closes.
+            // Beyond the cap while it is read (a chunked body declares no length), or beyond what all the
+            // requests may hold at once: the rest is read and dropped so that the refusal reaches the client,
+            // up to as much again as the cap; then the connection closes.
             exchange->received += *uploadSize;
             if (exchange->received > 2 * self->limits.maxBodyBytes) return MHD_NO;
-            if (exchange->received > self->limits.maxBodyBytes) {
+            if (exchange->received > self->limits.maxBodyBytes) exchange->refusal = 413;
+            if (!exchange->refusal && self->buffered.fetch_add(*uploadSize) + *uploadSize > self->limits.bufferedBytes) {
+                self->buffered -= *uploadSize;
+                exchange->refusal = 503;
+            }
+            if (exchange->refusal) {
+                self->buffered -= exchange->request.body.size();
                 exchange->request.body = std::string();
-                exchange->tooLarge = true;
             } else {
                 exchange->request.body.append(upload, *uploadSize);
             }
             *uploadSize = 0;
             return MHD_YES;
         }
-        if (exchange->tooLarge) return self->send(connection, HttpDaemon::tooLarge()) ? MHD_YES : MHD_NO;
+        if (exchange->refusal)
+            return self->send(connection, exchange->refusal == 413 ? HttpDaemon::tooLarge() : HttpDaemon::busy())
+                       ? MHD_YES
+                       : MHD_NO;
         return self->send(connection, self->handler(exchange->request)) ? MHD_YES : MHD_NO;
     }
 
     static void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
         auto* self = static_cast<HttpDaemon*>(cls);
-        delete static_cast<HttpDaemon::Exchange*>(*context);
+        auto* exchange = static_cast<HttpDaemon::Exchange*>(*context);
+        if (exchange) self->buffered -= exchange->request.body.size();
+        delete exchange;
         *context = nullptr;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         if (!info || !info->socket_context) return;
@@ -127,12 +138,16 @@ ServerReply HttpDaemon::tooLarge() {
     return {413, "text/plain; charset=utf-8", "The request is too large or cut short.\r\n"};
 }
 
+ServerReply HttpDaemon::busy() {
+    return {503, "text/plain; charset=utf-8", "The server is busy; please try again later.\r\n"};
+}
+
 bool HttpDaemon::send(MHD_Connection* connection, const ServerReply& reply) {
     MHD_Response* response =
         MHD_create_response_from_buffer(reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return false;
     if (!reply.contentType.empty()) MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
-    bool last = reply.status == 413;  // the rest of the body is never read
+    bool last = reply.status == 413 || reply.status == 503;  // the rest of the body is never read
     if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         info && info->socket_context) {
         std::lock_guard lock(mutex);

@@ -38,6 +38,7 @@ struct HttpLimits {
     unsigned requestSeconds = 30;        // the whole of a request, headers, body and reply, within this
     unsigned requestsPerConnection = 100;  // a kept-alive connection is closed after this many
     size_t headerBytes = 16 * 1024;      // a connection's buffer for the request line and headers
+    size_t bufferedBytes = 256u << 20;   // request bodies held at once, all connections together
 };
 
 class HttpDaemon {
@@ -54,8 +55,13 @@ public:
     // Stops answering and closes every connection.
     void stop();
 
+    // Body bytes held now by the requests being read.
+    size_t heldBodyBytes() const { return buffered.load(); }
+
     // The reply to a body beyond the cap.
     static ServerReply tooLarge();
+    // The reply when the bodies held at once reach their cap.
+    static ServerReply busy();
 
 private:
     struct Connection;
@@ -76,4 +82,5 @@ private:
     std::condition_variable wake;
     bool stopping = false;
     std::thread sweeper;
+    std::atomic<size_t> buffered{0};  // body bytes held by the requests being read
 };

@@ -45,6 +45,9 @@ public:
     // The reply of the network test: tag, payload length, the payload's MD5, then the payload.
     static std::string netTestFrame(const std::string& payload);
 
+    // Body bytes held now by the requests being read.
+    size_t heldBodyBytes() const { return http->heldBodyBytes(); }
+
     // Answers one request; what the HTTP layer calls.
     ServerReply answer(const ServerRequest& request);
 

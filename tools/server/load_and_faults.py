@@ -454,8 +454,54 @@ def case_kill(ctx):
     return figures, lost_reports + lost_scores == 0 and len(accepted_reports) > 0
 
 
+def case_slowhttptest(ctx):
+    """slowhttptest (when installed) in its slowloris, slow-body and slow-read modes, 500 connections from
+    127.0.0.1 for 60 s (10 s in the short form) against the table page and the upload route; the normal
+    traffic comes from 127.0.0.2 there. Not among the default cases."""
+    import csv
+    import shutil
+    if not shutil.which("slowhttptest"):
+        return {"skipped": "slowhttptest is not installed"}, True
+    seconds = 10 if ctx.short else 60
+    modes = {"slowloris": ["-H"], "slow-body": ["-B", "-s", "8192"],
+             "slow-read": ["-X", "-k", "3", "-n", "1", "-w", "1", "-y", "64", "-z", "5"]}
+    runs, ok = [], True
+    for mode, flags in modes.items():
+        for path in (TABLE, "/rimo/highscoreupload.php"):
+            data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+            server = Server(ctx.program, ctx.edition, data).start()
+            base = server.memory_mb("VmRSS")
+            normal = NormalTraffic(server.port, 10, seconds + 5, source="127.0.0.2")
+            prefix = os.path.join(data, "slow")
+            tool = subprocess.Popen(["slowhttptest", "-c", "500", "-r", "200", "-i", "5", "-l", str(seconds), "-p", "3",
+                                     "-g", "-o", prefix, "-u", "http://127.0.0.1:%d%s" % (server.port, path)] + flags,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            normal.start()
+            tool.wait(timeout=seconds + 120)
+            normal.done.set()
+            normal.join(30)
+            rows = []
+            if os.path.exists(prefix + ".csv"):
+                with open(prefix + ".csv") as f:
+                    rows = list(csv.DictReader(f))
+            # Columns: Seconds, Closed, Pending, Connected, Service Available (0 while its own probe fails;
+            # the probe comes from 127.0.0.1 too, so it meets the per-address cap like the attack).
+            connected = max((int(r.get("Connected", 0)) for r in rows), default=0)
+            closed = int(rows[-1].get("Closed", 0)) if rows else 0
+            available = sum(1 for r in rows if r.get("Service Available", "0").strip() != "0")
+            figures = {"mode": mode, "path": path, "tool_most_connected": connected, "tool_closed": closed,
+                       "tool_probe_available_s": "%d/%d" % (available, len(rows)), "normal_from_127.0.0.2":
+                       normal.figures(), "rss_peak_mb": round(server.memory_mb(), 1)}
+            held = normal.held() and server.memory_mb() < base + MEMORY_BOUND_MB
+            ok = ok and held
+            runs.append(figures)
+            server.stop()
+    return {"runs": runs}, ok
+
+
 CASES = {"uploads": case_uploads, "slow-idle": case_slow_idle, "range": case_range, "chunked": case_chunked,
          "kill": case_kill}
+EXTRA_CASES = {"slowhttptest": case_slowhttptest}
 
 
 def main():
@@ -463,7 +509,8 @@ def main():
     parser.add_argument("--server", required=True, help="the rimo-server program")
     parser.add_argument("--edition", required=True, help="edition settings with [Online] scoreUploadKey")
     parser.add_argument("--short", action="store_true", help="the short form, within a minute")
-    parser.add_argument("--cases", default=",".join(CASES), help="which cases, comma-separated")
+    parser.add_argument("--cases", default=",".join(CASES),
+                        help="which cases, comma-separated, of: " + ", ".join(list(CASES) + list(EXTRA_CASES)))
     args = parser.parse_args()
     settings = configparser.ConfigParser(strict=False)
     with open(args.edition, encoding="utf-8", errors="replace") as f:
@@ -476,7 +523,7 @@ def main():
         ctx.work = work
         for name in args.cases.split(","):
             started = time.monotonic()
-            figures, ok = CASES[name](ctx)
+            figures, ok = {**CASES, **EXTRA_CASES}[name](ctx)
             failed += not ok
             print("%-9s %s  %.0f s  %s" % (name, "held" if ok else "FAILED", time.monotonic() - started, figures))
             sys.stdout.flush()
