@@ -128,6 +128,12 @@ void serverFormSeeds() {
     parts += "HSTfile\0Vivadevi.hst\0"s + record + "\0"s;
     parts += "crashlog\0../../etc/passwd\0log"s;
     writeSeed("serverform", "parts.bin", bytesOf(parts));
+    std::string body = "multipart/form-data; boundary=\"b0und\"\r\n--b0und\r\n";
+    for (const auto& [name, value] : fields)
+        body += "Content-Disposition: form-data; name=\""s + name + "\"\r\n\r\n" + value + "\r\n--b0und\r\n";
+    body += "Content-Disposition: form-data; name=\"HSTfile\"; filename=\"Vivadevi.hst\"\r\n\r\n"s + record +
+            "\r\n--b0und--";
+    writeSeed("serverform", "multipart.bin", bytesOf(body));
 }
 
 // Saved games written by the game itself: levels in play for a while, one with a bonus and a wrong item in

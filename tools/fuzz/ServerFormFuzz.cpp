@@ -1,7 +1,7 @@
 // The web server's reading of a request's form: the input is a sequence of parts, each a name, a file name
 // and content separated by zero bytes, fed as the HTTP library feeds them; then the standard fields, the
 // score record in each file part and the stored files' safe names. The whole input is also read as a
-// score record.
+// score record, as a multipart body (boundary "b0und") and its first line as a content type.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -50,5 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readRecord(form.files[i].content);
     }
     fuzz::touch(reason.data(), reason.size());
+    UploadForm whole;
+    whole.maxFileBytes = 4096;
+    whole.read("b0und", input, reason);
+    for (const UploadFile& file : whole.files) fuzz::touch(file.content.data(), file.content.size());
+    const std::string boundary = UploadForm::boundaryOf(input.substr(0, input.find('\n')));
+    fuzz::touch(boundary.data(), boundary.size());
     return 0;
 }

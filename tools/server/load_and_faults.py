@@ -260,7 +260,8 @@ def case_uploads(ctx):
 
 
 def case_slow_idle(ctx):
-    """200 idle connections and 8 that send one byte a second, beside normal traffic."""
+    """200 idle connections and 8 that send one byte a second, beside normal traffic; in the full form long
+    enough for the idle timeout and the request deadline to close them."""
     data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
     server = Server(ctx.program, ctx.edition, data).start()
     base = server.memory_mb("VmRSS")
@@ -288,9 +289,10 @@ def case_slow_idle(ctx):
     dribblers = [threading.Thread(target=dribble, args=(s,), daemon=True) for s in slow]
     for t in dribblers:
         t.start()
-    normal = NormalTraffic(server.port, 20, ctx.seconds)
+    seconds = ctx.seconds if ctx.short else 40
+    normal = NormalTraffic(server.port, 20, seconds)
     normal.start()
-    normal.join(ctx.seconds + 30)
+    normal.join(seconds + 30)
     stop.set()
     for t in dribblers:
         t.join(5)
