@@ -151,7 +151,7 @@ int32_t Launcher::nextItemType(GameController* screen) {
         --wildcardShots;
         return CargoKind::kWildcard;
     }
-    if (!screen) return 0;
+    if (!screen) return CargoKind::kRed;
     const float r = static_cast<float>(sharedRandom.next()) / 65536.0f;
     return screen->dangerAssist > r ? screen->cargoStats.mostUrgentKind() : screen->cargoStats.pickNeededKind();
 }
