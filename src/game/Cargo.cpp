@@ -49,7 +49,8 @@ Cargo::Cargo() {
 }
 
 bool Cargo::isBonusType(int32_t type) {
-    return (type >= 10 && type <= 13) || (type >= 15 && type <= 18);
+    return (type >= CargoKind::kWildcardBonus && type <= CargoKind::kColourBombBonus) ||
+           (type >= CargoKind::kFireballBonus && type <= CargoKind::kSlowBonus);
 }
 
 GameController* Cargo::getLevelScreen() {
@@ -59,18 +60,18 @@ GameController* Cargo::getLevelScreen() {
 
 Cargo* Cargo::createByType(int32_t type) {
     Cargo* item = nullptr;
-    if (type >= 0 && type < kColourKinds) item = new ColourCargo(type);
+    if (type >= 0 && type < CargoKind::kColourKinds) item = new ColourCargo(type);
     switch (type) {
-        case kWildcard: item = new WildcardCargo(); break;
-        case 10: item = new WildcardBonus(); break;
-        case 11: item = new StopBonus(); break;
-        case 12: item = new ReverseBonus(); break;
-        case 13: item = new ColourBombBonus(); break;
-        case kFireball: item = new FireballCargo(); break;
-        case 15: item = new FireballBonus(); break;
-        case 16: item = new SpeedShotBonus(); break;
-        case 17: item = new ExtraLifeBonus(); break;
-        case 18: item = new SlowBonus(); break;
+        case CargoKind::kWildcard: item = new WildcardCargo(); break;
+        case CargoKind::kWildcardBonus: item = new WildcardBonus(); break;
+        case CargoKind::kStopBonus: item = new StopBonus(); break;
+        case CargoKind::kReverseBonus: item = new ReverseBonus(); break;
+        case CargoKind::kColourBombBonus: item = new ColourBombBonus(); break;
+        case CargoKind::kFireball: item = new FireballCargo(); break;
+        case CargoKind::kFireballBonus: item = new FireballBonus(); break;
+        case CargoKind::kSpeedShotBonus: item = new SpeedShotBonus(); break;
+        case CargoKind::kExtraLifeBonus: item = new ExtraLifeBonus(); break;
+        case CargoKind::kSlowBonus: item = new SlowBonus(); break;
         default: break;
     }
     if (!item) QEL_FATAL("Cargo::createByType", u"Unknown type.");
@@ -79,7 +80,7 @@ Cargo* Cargo::createByType(int32_t type) {
 }
 
 bool Cargo::isKnownType(int32_t type) {
-    return type >= 0 && type <= kLastType && type != kColourKinds;
+    return type >= 0 && type <= CargoKind::kSlowBonus && type != CargoKind::kColourKinds;
 }
 
 void Cargo::initCollision() {
@@ -187,7 +188,7 @@ void Cargo::dockedStep(double dt) {
 
 void Cargo::checkAutoRemove() {
     PlayLevel* level = PlayLevel::getCurrent();
-    if (!level || bBonus || type >= kColourKinds) return;
+    if (!level || bBonus || type >= CargoKind::kColourKinds) return;
     const CargoTypeStats& stats = level->getCargoStats();
     if (stats.openSlots.empty()) return;
     if (pSlot && pSlot->isMatched()) return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/media/Renderable.h"
+#include "game/CargoKind.h"
 #include "game/CargoStatsItem.h"
 #include "game/PhysicsBody.h"
 
@@ -15,11 +16,6 @@ class GameController;
 
 class Cargo : public Renderable, public CargoStatsItem {
 public:
-    static constexpr int32_t kColourKinds = 8;
-    static constexpr int32_t kWildcard = 9;
-    static constexpr int32_t kFireball = 14;
-    static constexpr int32_t kLastType = 18;  // the slow bonus, the highest type the factory builds
-    static constexpr int32_t kNoType = 19;
     // States.
     static constexpr int32_t kCarried = 0;
     static constexpr int32_t kQueued = 1;
@@ -28,8 +24,8 @@ public:
     static constexpr int32_t kDocking = 4;
     static constexpr int32_t kDocked = 5;
     // The colour of each colour kind, ARGB.
-    static constexpr std::array<uint32_t, kColourKinds> kindColors{0xFFFF1010u, 0xFFFF8000u, 0xFFFFFF00u, 0xFF00C000u,
-                                                                   0xFF00FFFFu, 0xFF0000FFu, 0xFFFF40FFu, 0xFFFFFFFFu};
+    static constexpr std::array<uint32_t, CargoKind::kColourKinds> kindColors{
+        0xFFFF1010u, 0xFFFF8000u, 0xFFFFFF00u, 0xFF00C000u, 0xFF00FFFFu, 0xFF0000FFu, 0xFFFF40FFu, 0xFFFFFFFFu};
 
     ~Cargo() override = default;
 
@@ -42,7 +38,7 @@ public:
     static bool isBonusType(int32_t type);
     // Whether an item of the type belongs in a slot wanting the colour kind: its own colour or the wildcard.
     static bool typeMatches(int32_t type, int32_t kind) {
-        return (type < kColourKinds && type == kind) || type == kWildcard;
+        return (type < CargoKind::kColourKinds && type == kind) || type == CargoKind::kWildcard;
     }
     // The level screen in play; null while there is none.
     static GameController* getLevelScreen();
@@ -73,7 +69,7 @@ public:
     const char16_t* pLaunchSound = nullptr;  // the sound of its throw; null: the launcher's bow
     PhysicsBody body;                        // the flight
     CargoSlot* pSlot = nullptr;              // not owned: the slot owns the item
-    int32_t type = kNoType;
+    int32_t type = CargoKind::kNone;
     float spinSpeed = 0;  // radians per second
     float angle = 0;      // own turn, radians
     double lifeLeft = 0;  // seconds a docked item still lives; 0 without limit

@@ -105,7 +105,7 @@ void CargoSlot::fill(bool bEffects) {
 }
 
 bool CargoSlot::hit(Cargo* item, bool forced) {
-    const bool fireball = item->type == Cargo::kFireball;
+    const bool fireball = item->type == CargoKind::kFireball;
     if (pItem && !pItem->bBonus && !fireball) return false;
     if (bHidden) return false;
     if (!forced && !collide(item)) return false;
@@ -253,7 +253,7 @@ void CargoSlot::serialize(Packet& packet) {
     int32_t type = pItem ? pItem->type : 0;
     if (hasItem) packet.doInt(type);
     if (packet.isWriting()) return;
-    if (!savedgame::checkRange(packet, kind, 0, Cargo::kColourKinds - 1)) return;
+    if (!savedgame::checkRange(packet, kind, 0, CargoKind::kColourKinds - 1)) return;
     if (hasItem && !Cargo::isKnownType(type)) {
         packet.setError();
         return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/media/Renderable.h"
+#include "game/CargoKind.h"
 #include "game/CargoStatsSlot.h"
 
 class Car;
@@ -65,7 +66,7 @@ public:
     float trackPos = 0;
     float frontPos = 0;
     float rearPos = 0;
-    int32_t wantedKind = 8;
+    int32_t wantedKind = CargoKind::kColourKinds;
     Cargo* pItem = nullptr;  // owned
     Renderable icon;
 

@@ -36,7 +36,7 @@ float weightSum(const std::array<float, N>& weights) {
 // Whether the item fills the slot: its own colour, or the wildcard.
 bool matches(const CargoStatsItem& item, int32_t wanted) {
     const int32_t kind = item.getCargoKind();
-    return (kind < CargoTypeStats::kColourCount && kind == wanted) || kind == CargoTypeStats::kWildcard;
+    return (kind < CargoKind::kColourKinds && kind == wanted) || kind == CargoKind::kWildcard;
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void CargoTypeStats::init() {
     reset();
     enabledColours.fill(false);
     bonusWeights.fill(0);
-    forcedBonusType = kNoBonus;
+    forcedBonusType = CargoKind::kNone;
     forcedBonusCount = 0;
     wagonWeights.fill(0);
 }
@@ -60,7 +60,7 @@ void CargoTypeStats::addSlot(CargoStatsSlot* slot) {
     const int32_t wanted = slot->getWantedKind();
     const CargoStatsItem* item = slot->getHeldItem();
     if (item && matches(*item, wanted)) return;
-    QEL_ASSERT("CargoTypeStats::addSlot", wanted >= 0 && wanted < kColourCount);
+    QEL_ASSERT("CargoTypeStats::addSlot", wanted >= 0 && wanted < CargoKind::kColourKinds);
     openSlots.push_back(slot);
     ++openCount[wanted];
     const float d = std::fabs(slot->getHelpMarker() - (slot->getCarDistance() + slot->getOffsetAlongCar()));
@@ -72,25 +72,25 @@ void CargoTypeStats::removeSlot(CargoStatsSlot* slot) {
 }
 
 int32_t CargoTypeStats::pickNeededKind() {
-    if (openSlots.empty()) return 0;
+    if (openSlots.empty()) return CargoKind::kRed;
     int32_t total = 0;
     for (int32_t count : openCount) total += std::max(count, 0);
     const int32_t r = static_cast<int32_t>(sharedRandom.next());
-    if (total <= 0) return 0;
+    if (total <= 0) return CargoKind::kRed;
     const int32_t i = r % total;
     int32_t sum = 0;
-    for (int32_t colour = 0; colour < kColourCount; ++colour) {
+    for (int32_t colour = CargoKind::kRed; colour < CargoKind::kColourKinds; ++colour) {
         sum += std::max(openCount[colour], 0);
         if (sum > i) return colour;
     }
-    return 0;
+    return CargoKind::kRed;
 }
 
 int32_t CargoTypeStats::mostUrgentKind() const {
     // The running minimum is kept as a whole number: a later colour wins only below its integer part.
-    int32_t best = 0;
+    int32_t best = CargoKind::kRed;
     int32_t m = 1000000;
-    for (int32_t colour = 0; colour < kColourCount; ++colour) {
+    for (int32_t colour = CargoKind::kRed; colour < CargoKind::kColourKinds; ++colour) {
         if (static_cast<float>(m) > nearestDistance[colour]) {
             best = colour;
             m = static_cast<int32_t>(nearestDistance[colour]);
@@ -104,10 +104,10 @@ int32_t CargoTypeStats::pickKind() {
     QEL_ASSERT("CargoTypeStats::pickKind", n > 0);
     const int32_t i = static_cast<int32_t>(sharedRandom.next()) % n;
     int32_t seen = 0;
-    for (int32_t colour = 0; colour < kColourCount; ++colour) {
+    for (int32_t colour = CargoKind::kRed; colour < CargoKind::kColourKinds; ++colour) {
         if (enabledColours[colour] && ++seen > i) return colour;
     }
-    return 0;
+    return CargoKind::kRed;
 }
 
 bool CargoTypeStats::hasBonusWeights() const {
@@ -115,7 +115,7 @@ bool CargoTypeStats::hasBonusWeights() const {
 }
 
 int32_t CargoTypeStats::pickBonusType() {
-    if (forcedBonusCount > 0 && forcedBonusType != kNoBonus) {
+    if (forcedBonusCount > 0 && forcedBonusType != CargoKind::kNone) {
         --forcedBonusCount;
         return forcedBonusType;
     }
@@ -128,10 +128,10 @@ int32_t CargoTypeStats::pickCarType() {
 
 CargoStatsSlot* CargoTypeStats::findSlotFor(const CargoStatsItem& item) const {
     const int32_t kind = item.getCargoKind();
-    if (kind >= kColourCount && kind != kWildcard) return nullptr;
+    if (kind >= CargoKind::kColourKinds && kind != CargoKind::kWildcard) return nullptr;
     for (CargoStatsSlot* slot : openSlots) {
         if (slot->getHeldItem()) continue;
-        if (kind == kWildcard || slot->getWantedKind() == kind) return slot;
+        if (kind == CargoKind::kWildcard || slot->getWantedKind() == kind) return slot;
     }
     return nullptr;
 }
@@ -141,7 +141,8 @@ CargoStatsSlot* CargoTypeStats::findWrongItemSlot() const {
         const CargoStatsItem* item = slot->getHeldItem();
         if (!item || item->isBonusItem()) continue;
         const int32_t kind = item->getCargoKind();
-        const bool wrong = kind < kColourCount ? kind != slot->getWantedKind() : kind != kWildcard;
+        const bool wrong =
+            kind < CargoKind::kColourKinds ? kind != slot->getWantedKind() : kind != CargoKind::kWildcard;
         if (wrong) return slot;
     }
     return nullptr;

@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/CargoKind.h"
+
 class CargoStatsItem;
 class CargoStatsSlot;
 
 class CargoTypeStats {
 public:
-    static constexpr int32_t kColourCount = 8;
-    static constexpr int32_t kBonusKindCount = 19;
     static constexpr int32_t kCarKindCount = 4;
-    static constexpr int32_t kWildcard = 9;
-    static constexpr int32_t kNoBonus = 19;
     static constexpr float kFarAway = 1000000.0f;
 
     // Level set-up: reset, no colour enabled, all weights 0 and no forced bonus.
@@ -53,12 +51,12 @@ public:
     // The first open slot holding a bonus.
     CargoStatsSlot* findBonusSlot() const;
 
-    std::array<bool, kColourCount> enabledColours{};
-    std::array<float, kBonusKindCount> bonusWeights{};
-    int32_t forcedBonusType = kNoBonus;
+    std::array<bool, CargoKind::kColourKinds> enabledColours{};
+    std::array<float, CargoKind::kNone> bonusWeights{};
+    int32_t forcedBonusType = CargoKind::kNone;
     int32_t forcedBonusCount = 0;
     std::array<float, kCarKindCount> wagonWeights{};
     std::vector<CargoStatsSlot*> openSlots;  // not owned, in registration order
-    std::array<int32_t, kColourCount> openCount{};
-    std::array<float, kColourCount> nearestDistance{};
+    std::array<int32_t, CargoKind::kColourKinds> openCount{};
+    std::array<float, CargoKind::kColourKinds> nearestDistance{};
 };

@@ -4,7 +4,7 @@
 #include "game/CargoTypeStats.h"
 #include "game/PlayLevel.h"
 
-ColourBombBonus::ColourBombBonus() : Bonus(13, 3, TextId::BONUSCOLORBOMB, true) {}
+ColourBombBonus::ColourBombBonus() : Bonus(CargoKind::kColourBombBonus, 3, TextId::BONUSCOLORBOMB, true) {}
 
 void ColourBombBonus::attachToSlot(CargoSlot* slot) {
     Bonus::attachToSlot(slot);

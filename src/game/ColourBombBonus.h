@@ -17,5 +17,5 @@ public:
     // wants that kind and is still open, in the list's order; the sound "boom"; true (used up).
     bool activate() override;
 
-    int32_t bombKind = 0;
+    int32_t bombKind = CargoKind::kRed;
 };

@@ -20,7 +20,7 @@ constexpr float kFlareSpin = 16.0f;
 
 }  // namespace
 
-ExtraLifeBonus::ExtraLifeBonus() : Bonus(17, 6, TextId::EXTRALIFE, true) {
+ExtraLifeBonus::ExtraLifeBonus() : Bonus(CargoKind::kExtraLifeBonus, 6, TextId::EXTRALIFE, true) {
     flare.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"flare:0"));
     flare.color = kFlareColour;
     flare.updateVisuals();

@@ -2,7 +2,7 @@
 
 #include "game/Launcher.h"
 
-FireballBonus::FireballBonus() : Bonus(15, 4, TextId::BONUSFIREBALL, true) {}
+FireballBonus::FireballBonus() : Bonus(CargoKind::kFireballBonus, 4, TextId::BONUSFIREBALL, true) {}
 
 bool FireballBonus::activate() {
     Bonus::activate();

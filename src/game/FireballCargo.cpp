@@ -11,7 +11,7 @@ constexpr uint32_t kSparkOrange = 0xFFFFA000u;
 }  // namespace
 
 FireballCargo::FireballCargo() {
-    type = kFireball;
+    type = CargoKind::kFireball;
     spinSpeed = -8.0f;
     bSpinAlways = true;
     pLaunchSound = u"fireballLaunch";

@@ -25,11 +25,12 @@ namespace {
 
 // Colours in play, by world: worlds 0-2, 3-5, 6-8, 9-11, then 12 and above.
 const std::array<std::vector<int32_t>, 5> kWorldColours = {{
-    {0, 2, 4},
-    {0, 3, 5, 6},
-    {1, 2, 5, 6, 7},
-    {0, 1, 2, 4, 5, 7},
-    {0, 1, 2, 3, 5, 6, 7},
+    {CargoKind::kRed, CargoKind::kYellow, CargoKind::kCyan},
+    {CargoKind::kRed, CargoKind::kGreen, CargoKind::kBlue, CargoKind::kPink},
+    {CargoKind::kOrange, CargoKind::kYellow, CargoKind::kBlue, CargoKind::kPink, CargoKind::kWhite},
+    {CargoKind::kRed, CargoKind::kOrange, CargoKind::kYellow, CargoKind::kCyan, CargoKind::kBlue, CargoKind::kWhite},
+    {CargoKind::kRed, CargoKind::kOrange, CargoKind::kYellow, CargoKind::kGreen, CargoKind::kBlue, CargoKind::kPink,
+     CargoKind::kWhite},
 }};
 
 // A bonus type with its weight from the level that introduces it; that level's first three bonuses are of it.
@@ -39,13 +40,13 @@ struct BonusIntroduction {
     int32_t firstLevel;
 };
 constexpr BonusIntroduction kBonuses[] = {
-    {18, 0.75f, 2},  // slow
-    {11, 0.5f, 3},   // stop
-    {12, 0.5f, 5},   // reverse
-    {10, 0.75f, 6},  // wildcard
-    {16, 0.5f, 7},   // speed shot
-    {15, 0.4f, 9},   // fireball
-    {13, 0.25f, 10}, // colour bomb
+    {CargoKind::kSlowBonus, 0.75f, 2},
+    {CargoKind::kStopBonus, 0.5f, 3},
+    {CargoKind::kReverseBonus, 0.5f, 5},
+    {CargoKind::kWildcardBonus, 0.75f, 6},
+    {CargoKind::kSpeedShotBonus, 0.5f, 7},
+    {CargoKind::kFireballBonus, 0.4f, 9},
+    {CargoKind::kColourBombBonus, 0.25f, 10},
 };
 constexpr int32_t kForcedBonusCount = 3;
 

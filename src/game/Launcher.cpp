@@ -145,13 +145,13 @@ void Launcher::updateQueue() {
 int32_t Launcher::nextItemType(GameController* screen) {
     if (fireballShots > 0) {
         --fireballShots;
-        return Cargo::kFireball;
+        return CargoKind::kFireball;
     }
     if (wildcardShots > 0) {
         --wildcardShots;
-        return Cargo::kWildcard;
+        return CargoKind::kWildcard;
     }
-    if (!screen) return 0;
+    if (!screen) return CargoKind::kRed;
     const float r = static_cast<float>(sharedRandom.next()) / 65536.0f;
     return screen->dangerAssist > r ? screen->cargoStats.mostUrgentKind() : screen->cargoStats.pickNeededKind();
 }
@@ -250,8 +250,9 @@ void Launcher::updatePointerColour(GameController* screen) {
     UColor colour = kWhite;
     if (colourisePointer()) {
         Cargo* loaded = getLoadedItem();
-        colour = !loaded || loaded->type >= Cargo::kColourKinds ? kGrey
-                                                                : Cargo::kindColors[static_cast<size_t>(loaded->type)];
+        colour = !loaded || loaded->type >= CargoKind::kColourKinds
+                     ? kGrey
+                     : Cargo::kindColors[static_cast<size_t>(loaded->type)];
     }
     if (screen && screen->mousePointer) screen->mousePointer->color = colour;
     beam.color = (beam.color.value & 0xFF000000u) | (colour.value & 0x00FFFFFFu);

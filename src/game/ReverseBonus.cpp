@@ -8,7 +8,7 @@ constexpr double kSeconds = 5.0;
 
 }  // namespace
 
-ReverseBonus::ReverseBonus() : Bonus(12, 1, TextId::BONUSREVERSE, false) {}
+ReverseBonus::ReverseBonus() : Bonus(CargoKind::kReverseBonus, 1, TextId::BONUSREVERSE, false) {}
 
 bool ReverseBonus::activate() {
     Bonus::activate();

@@ -8,7 +8,7 @@ constexpr double kSeconds = 8.0;
 
 }  // namespace
 
-SlowBonus::SlowBonus() : Bonus(18, 7, TextId::BONUSSLOW, true) {}
+SlowBonus::SlowBonus() : Bonus(CargoKind::kSlowBonus, 7, TextId::BONUSSLOW, true) {}
 
 bool SlowBonus::activate() {
     Bonus::activate();

@@ -8,7 +8,7 @@ constexpr double kSeconds = 20.0;
 
 }  // namespace
 
-SpeedShotBonus::SpeedShotBonus() : Bonus(16, 5, TextId::BONUSSPEEDSHOT, true) {}
+SpeedShotBonus::SpeedShotBonus() : Bonus(CargoKind::kSpeedShotBonus, 5, TextId::BONUSSPEEDSHOT, true) {}
 
 bool SpeedShotBonus::activate() {
     Bonus::activate();

@@ -8,7 +8,7 @@ constexpr double kSeconds = 5.0;
 
 }  // namespace
 
-StopBonus::StopBonus() : Bonus(11, 0, TextId::BONUSSTOP, true) {}
+StopBonus::StopBonus() : Bonus(CargoKind::kStopBonus, 0, TextId::BONUSSTOP, true) {}
 
 bool StopBonus::activate() {
     Bonus::activate();

@@ -2,7 +2,7 @@
 
 #include "game/Launcher.h"
 
-WildcardBonus::WildcardBonus() : Bonus(10, 2, TextId::BONUSWILDCARD, true) {}
+WildcardBonus::WildcardBonus() : Bonus(CargoKind::kWildcardBonus, 2, TextId::BONUSWILDCARD, true) {}
 
 bool WildcardBonus::activate() {
     Bonus::activate();

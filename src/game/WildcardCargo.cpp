@@ -3,7 +3,7 @@
 #include "frontend/Global.h"
 
 WildcardCargo::WildcardCargo() {
-    type = kWildcard;
+    type = CargoKind::kWildcard;
     spinSpeed = -8.0f;
     bSpinAlways = true;
     setSkin(u"wildcard:0");

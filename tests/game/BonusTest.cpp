@@ -118,9 +118,9 @@ TEST_F(BonusTest, AColourBombFillsEveryOpenSlotOfItsColourAndLeavesServedOnesAlo
     a[0]->fill(false);
     Cargo* served = a[0]->pItem;
     a[2]->setItem(Cargo::createByType(kRed));  // wrongly filled
-    b[1]->setItem(Cargo::createByType(18));    // a bonus
+    b[1]->setItem(Cargo::createByType(CargoKind::kSlowBonus));  // a bonus
     // The bomb sits in b[0] and takes its colour; the claw takes it out and brings it home.
-    b[0]->setItem(Cargo::createByType(13));
+    b[0]->setItem(Cargo::createByType(CargoKind::kColourBombBonus));
     auto* bomb = static_cast<ColourBombBonus*>(b[0]->pItem);
     EXPECT_EQ(bomb->bombKind, kGreen);
     EXPECT_EQ(bomb->color, UColor(Cargo::kindColors[kGreen]));
@@ -158,7 +158,7 @@ TEST_F(BonusTest, AColourBombAfterAFinishedCarLeftTheTrainInTheSameFrameSkipsIts
     t.dropCars();
     ASSERT_NE(t.firstCar()->carBehind(), finished);
     // Later in the same frame the claw brings a green bomb home.
-    auto* bomb = static_cast<ColourBombBonus*>(Cargo::createByType(13));
+    auto* bomb = static_cast<ColourBombBonus*>(Cargo::createByType(CargoKind::kColourBombBonus));
     bomb->bombKind = kGreen;
     EXPECT_TRUE(bomb->activate());
     delete bomb;

@@ -197,7 +197,7 @@ TEST_F(CargoDisplayTest, AScriptedPlayerThrowsMissesClawsBackAndMatches) {
         if (!waitFor([&] { return launcher->state == Launcher::STATE_READY && launcher->getLoadedItem(); }, 40, up))
             break;
         Cargo* next = launcher->getLoadedItem();
-        CargoSlot* target = next->type == Cargo::kFireball ? nullptr : emptySlot(next->type, true);
+        CargoSlot* target = next->type == CargoKind::kFireball ? nullptr : emptySlot(next->type, true);
         if (!target) {
             // Nothing on the screen wants it yet: more wagons come in.
             waitFor([&] { return false; }, 10, up);

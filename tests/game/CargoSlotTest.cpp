@@ -54,19 +54,19 @@ TEST_F(CargoSlotTest, AnOfferedItemGoesThroughTheSixStepsInOrder) {
         {"a wrong colour tries the nearer neighbour: ahead", none, kRed, 1, 6, false, true, 0, 1, 0, u"tick"},
         {"the neighbour across the coupling", none, kRed, 3, 0, false, true, 2, 1, 0, u"tick"},
         {"a bonus does not block and stays when the item moves next door",
-         [](auto& s) { s[1]->setItem(Cargo::createByType(16)); }, kRed, 1, 6, false, true, 0, 1, 0, u"tick"},
+         [](auto& s) { s[1]->setItem(Cargo::createByType(CargoKind::kSpeedShotBonus)); }, kRed, 1, 6, false, true, 0, 1,
+         0, u"tick"},
         {"no empty matching neighbour: a miss in the slot",
          [](auto& s) {
-             s[0]->setItem(Cargo::createByType(11));
+             s[0]->setItem(Cargo::createByType(CargoKind::kStopBonus));
              s[2]->fill(false);
          },
          kRed, 1, 0, false, true, 1, 0, 1, u"wrong"},
         {"a wildcard docks anywhere as a hit", none, 9, 3, 0, false, true, 3, 1, 0, u"tick"},
-        {"a fireball fills a wrong slot and flies on",
-         [](auto& s) { s[1]->setItem(Cargo::createByType(kRed)); }, 14, 1, 0, false, true, -1, 1, 0,
-         u"fireworkBangShort"},
-        {"a fireball passes a correctly filled slot", [](auto& s) { s[1]->fill(false); }, 14, 1, 0, false, false, -1,
-         0, 0, u""},
+        {"a fireball fills a wrong slot and flies on", [](auto& s) { s[1]->setItem(Cargo::createByType(kRed)); }, 14, 1,
+         0, false, true, -1, 1, 0, u"fireworkBangShort"},
+        {"a fireball passes a correctly filled slot", [](auto& s) { s[1]->fill(false); }, 14, 1, 0, false, false, -1, 0,
+         0, u""},
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,14 +116,14 @@ TEST_F(CargoSlotTest, AnOfferedItemGoesThroughTheSixStepsInOrder) {
 }
 
 TEST_F(CargoSlotTest, AMatchingItemCollectsTheBonusItReplacesAndAWrongOneDiscardsIt) {
-    slots[1]->setItem(Cargo::createByType(16));
+    slots[1]->setItem(Cargo::createByType(CargoKind::kSpeedShotBonus));
     screen->launcher->speedShotTime = 0;
     slots[1]->hit(flyingAt(9, slots[1]->boundsCentre), false);
     EXPECT_EQ(screen->launcher->speedShotTime, 20.0) << "collected by the wildcard";
     EXPECT_EQ(heardOf(u"guitar").size(), 1u);
     EXPECT_EQ(screen->bonusesCollected, 1);
 
-    slots[3]->setItem(Cargo::createByType(16));
+    slots[3]->setItem(Cargo::createByType(CargoKind::kSpeedShotBonus));
     slots[0]->fill(false);
     slots[2]->fill(false);
     slots[3]->hit(flyingAt(kBlue, slots[3]->boundsCentre), false);
@@ -153,7 +153,7 @@ TEST_F(CargoSlotTest, EveryFifthHitInARowShowsTheStreakWithItsPointsAndAMissStar
 
 TEST_F(CargoSlotTest, TheIconMarksAWrongItemBlinkingAndABonusInTheSlotsColour) {
     slots[1]->setItem(Cargo::createByType(kRed));
-    slots[3]->setItem(Cargo::createByType(13));
+    slots[3]->setItem(Cargo::createByType(CargoKind::kColourBombBonus));
     EXPECT_EQ(slots[3]->pItem->color, UColor(Cargo::kindColors[kYellow])) << "a colour bomb takes its slot's colour";
     for (CargoSlot* slot : slots) slot->tick(3 * std::numbers::pi / 32, 0);  // sin(16 t) = -1
     EXPECT_EQ(slots[1]->icon.pSkin, qel->pResourceManager->find(true, u"placementIcons:0"));
@@ -172,7 +172,7 @@ TEST_F(CargoSlotTest, AnOpenSlotReachingTheTunnelLosesTheLevelOnceWhileAServedOn
     for (CargoSlot* slot : slots) slot->tick(clock, 0);
     EXPECT_EQ(screen->state, GameController::STATE_PLAYING);
 
-    slots[1]->setItem(Cargo::createByType(17));  // a bonus is open
+    slots[1]->setItem(Cargo::createByType(CargoKind::kExtraLifeBonus));  // a bonus is open
     for (int i = 0; i < 3; ++i)
         for (CargoSlot* slot : slots) slot->tick(clock, 0);
     EXPECT_EQ(screen->state, GameController::STATE_LOST);

@@ -123,9 +123,9 @@ TEST_F(CargoTypeStatsTest, ForcedBonusesComeFirstWithoutDrawingThenTheWeightsDec
     EXPECT_EQ(stats.pickBonusType(), 0) << "no weights: kind 0";
     EXPECT_NE(sharedRandom.getState(), 12345u) << "the draw is made all the same";
 
-    stats.bonusWeights[10] = 1;
-    stats.bonusWeights[14] = 2;
-    stats.bonusWeights[18] = 1;
+    stats.bonusWeights[CargoKind::kWildcardBonus] = 1;
+    stats.bonusWeights[CargoKind::kFireball] = 2;
+    stats.bonusWeights[CargoKind::kSlowBonus] = 1;
     EXPECT_TRUE(stats.hasBonusWeights());
     stats.forcedBonusType = 18;
     stats.forcedBonusCount = 3;
@@ -162,7 +162,7 @@ TEST_F(CargoTypeStatsTest, SearchesFindTheFirstMatchingOpenSlotInListOrder) {
 
 TEST_F(CargoTypeStatsTest, InitClearsTheLevelAndResetKeepsIt) {
     stats.enabledColours[3] = true;
-    stats.bonusWeights[12] = 2;
+    stats.bonusWeights[CargoKind::kReverseBonus] = 2;
     stats.wagonWeights[2] = 1;
     stats.addSlot(slot(3));
     stats.reset();
@@ -172,7 +172,7 @@ TEST_F(CargoTypeStatsTest, InitClearsTheLevelAndResetKeepsIt) {
     EXPECT_TRUE(stats.enabledColours[3]);
     stats.init();
     EXPECT_FALSE(stats.enabledColours[3]);
-    EXPECT_EQ(stats.bonusWeights[12], 0.0f);
+    EXPECT_EQ(stats.bonusWeights[CargoKind::kReverseBonus], 0.0f);
     EXPECT_EQ(stats.wagonWeights[2], 0.0f);
     EXPECT_EQ(stats.forcedBonusType, 19);
 }

@@ -88,8 +88,8 @@ TEST_F(ChainTest, TheClawTakesOneWrongItemHomeWhereItBecomesTheLoadedItem) {
     Train& t = train(500, {{0, 5, 0}});
     std::vector<CargoSlot*> slots = slotsOf(t);
     slots[0]->fill(false);                         // correctly filled: passed over
-    slots[1]->setItem(Cargo::createByType(0));     // wrong: taken
-    slots[2]->setItem(Cargo::createByType(2));     // wrong too, but only one per trip
+    slots[1]->setItem(Cargo::createByType(CargoKind::kRed));     // wrong: taken
+    slots[2]->setItem(Cargo::createByType(CargoKind::kYellow));  // wrong too, but only one per trip
     launcherFrame(GameController::ACTION_NONE);
     Cargo* loaded = launcher->getLoadedItem();
     Cargo* wrong = slots[1]->pItem;
@@ -124,7 +124,7 @@ TEST_F(ChainTest, TheClawTakesOneWrongItemHomeWhereItBecomesTheLoadedItem) {
 TEST_F(ChainTest, ABonusIsCollectedWhenTheClawBringsItHomeNotWhenItIsGrabbed) {
     Train& t = train(500, {{3}});
     CargoSlot* slot = slotsOf(t)[0];
-    slot->setItem(Cargo::createByType(11));
+    slot->setItem(Cargo::createByType(CargoKind::kStopBonus));
     pointAt(slot->boundsCentre);
     launcherFrame(GameController::ACTION_CLAW, 0);
     for (int i = 0; i < 500 && claw->state == Chain::STATE_OUT && !claw->pItem; ++i) {
@@ -145,7 +145,7 @@ TEST_F(ChainTest, HiddenAndCorrectlyFilledSlotsOfferNothingAndACarriedItemGoesWi
     Train& t = train(500, {{0, 5}});
     std::vector<CargoSlot*> slots = slotsOf(t);
     slots[0]->fill(false);
-    slots[1]->setItem(Cargo::createByType(0));
+    slots[1]->setItem(Cargo::createByType(CargoKind::kRed));
     Cargo* wrong = slots[1]->pItem;
     pointAt(slots[1]->boundsCentre);
     launcherFrame(GameController::ACTION_CLAW, 0);

@@ -103,7 +103,7 @@ TEST_F(LauncherTest, QueuedItemsMoveBetweenTheirPlacesAsTheReloadRuns) {
     // The claw brings an item back: it comes from the claw's rest point, the next item goes.
     while (launcher->state != Launcher::STATE_READY) launcherFrame(GameController::ACTION_NONE);
     Cargo* loaded = launcher->getLoadedItem();
-    Cargo* returned = Cargo::createByType(3);
+    Cargo* returned = Cargo::createByType(CargoKind::kGreen);
     returned->gotoState(Cargo::kQueued, 0);
     launcher->takeBack(returned);
     launcherFrame(GameController::ACTION_NONE, 0);

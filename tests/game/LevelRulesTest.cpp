@@ -164,8 +164,8 @@ TEST_F(LevelRulesTest, InputTurnsIntoOneActionTheFirstMatchingRuleWinning) {
     };
     GameController* l = level(0);
     CargoSlot wrong(nullptr, 2), matched(nullptr, 2);
-    wrong.setItem(Cargo::createByType(4));
-    matched.setItem(Cargo::createByType(2));
+    wrong.setItem(Cargo::createByType(CargoKind::kCyan));
+    matched.setItem(Cargo::createByType(CargoKind::kYellow));
     wrong.boundsCentre = {-200, 0, 0};
     matched.boundsCentre = {200, 200, 0};
     wrong.boundsRadius = matched.boundsRadius = 10;

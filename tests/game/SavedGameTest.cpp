@@ -298,9 +298,9 @@ TEST_F(SavedGameTest, ALevelInPlaySavedByItsDestructorLoadsBackToTheSameBytes) {
     playing(kLevel, 500);
     std::vector<CargoSlot*> slots = allSlots();
     ASSERT_GE(slots.size(), 3u) << "wagons have come in";
-    slots[0]->setItem(Cargo::createByType(11));  // a stop bonus
+    slots[0]->setItem(Cargo::createByType(CargoKind::kStopBonus));  // a stop bonus
     slots[0]->pItem->lifeLeft = 2.5;
-    slots[1]->setItem(Cargo::createByType((slots[1]->wantedKind + 1) % Cargo::kColourKinds));
+    slots[1]->setItem(Cargo::createByType((slots[1]->wantedKind + 1) % CargoKind::kColourKinds));
     TrainSet* first = setsOf(*controller->level->getTracks().at(0)).at(0);
     const int32_t stateBefore = first->state;
     first->gotoState(TrainSet::kLost, 30.0);
@@ -443,12 +443,12 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
         {"wanted kind -1", [](GameController& c) { slotsOf(wagon(c))[0]->wantedKind = -1; }, nullptr},
         {"item type 8", [](GameController& c) {
              CargoSlot& slot = *slotsOf(wagon(c))[0];
-             slot.setItem(Cargo::createByType(0));
+             slot.setItem(Cargo::createByType(CargoKind::kRed));
              slot.pItem->type = 8;
          }, nullptr},
         {"item type 19", [](GameController& c) {
              CargoSlot& slot = *slotsOf(wagon(c))[0];
-             slot.setItem(Cargo::createByType(0));
+             slot.setItem(Cargo::createByType(CargoKind::kRed));
              slot.pItem->type = 19;
          }, nullptr},
         {"set state 0", [](GameController& c) { frontSet(c).state = 0; }, nullptr},

@@ -126,7 +126,8 @@ std::vector<CargoSlot*> ScriptedPlayer::throwCandidates(const Cargo& item) const
     for (CargoStatsSlot* open : screen.cargoStats.openSlots) {
         auto* slot = dynamic_cast<CargoSlot*>(open);
         if (!slot || !reachable(*slot)) continue;
-        if (item.type == Cargo::kFireball || (!slot->pItem && item.matches(slot->wantedKind))) slots.push_back(slot);
+        if (item.type == CargoKind::kFireball || (!slot->pItem && item.matches(slot->wantedKind)))
+            slots.push_back(slot);
     }
     std::stable_sort(slots.begin(), slots.end(), [](const CargoSlot* a, const CargoSlot* b) {
         return a->getTrack()->tunnelLambda - a->trackPos < b->getTrack()->tunnelLambda - b->trackPos;
@@ -137,7 +138,7 @@ std::vector<CargoSlot*> ScriptedPlayer::throwCandidates(const Cargo& item) const
 }
 
 bool ScriptedPlayer::clearLine(const Cargo& item, const CargoSlot& target, const Vector3& from, const Vector3& aim) const {
-    if (item.type == Cargo::kFireball) return true;  // it fills what it meets and flies on
+    if (item.type == CargoKind::kFireball) return true;  // it fills what it meets and flies on
     const float scale = screen.level ? screen.level->scale : 1.0f;
     const float reach = kBlockingDistance * scale;
     const Vector3 line = aim - from;

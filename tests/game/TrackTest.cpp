@@ -140,7 +140,7 @@ TEST_F(TrackTest, SavedFormReadsBackIntoTheSameSetsTrainsCarsAndSlots) {
     rear->addCar(Car::createByType(3), true);
     Car* filled = rear->firstCar();
     static_cast<CargoSlot*>(filled->slots.firstChild)->fill(false);
-    static_cast<CargoSlot*>(filled->slots.lastChild)->setItem(Cargo::createByType(11));
+    static_cast<CargoSlot*>(filled->slots.lastChild)->setItem(Cargo::createByType(CargoKind::kStopBonus));
     rear->firstCar()->trackFront = 700;
     for (Train* t : {&front, rear}) t->layout();
 

@@ -185,7 +185,7 @@ TEST_F(TrackTest, TheHundredthStarOfAJoinIsAnExtraLifeAndAWrongItemStopsTheReact
         auto* rear = new Train();
         set.insertTrain(rear, &front);
         addWagon(*rear, 1, 4);
-        if (wrongItem) static_cast<CargoSlot*>(a->slots.firstChild)->setItem(Cargo::createByType(2));
+        if (wrongItem) static_cast<CargoSlot*>(a->slots.firstChild)->setItem(Cargo::createByType(CargoKind::kYellow));
         front.layout();
         rear->firstCar()->trackFront = front.rearDistance() + 1;
         rear->layout();

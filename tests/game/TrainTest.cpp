@@ -203,15 +203,15 @@ TEST_F(TrackTest, AWagonIsCompleteOnlyWhenEverySlotHasDockedItsColour) {
     first->fill(false);
     EXPECT_FALSE(car->isComplete());
     EXPECT_EQ(car->countOpenSlots(), 1);
-    Cargo* docking = Cargo::createByType(9);
+    Cargo* docking = Cargo::createByType(CargoKind::kWildcard);
     second->dockItem(docking);
     EXPECT_TRUE(second->isMatched()) << "a wildcard still docking already matches";
     EXPECT_FALSE(car->isComplete()) << "but the wagon waits for it to dock";
     docking->gotoState(Cargo::kDocked, 0);
     EXPECT_TRUE(car->isComplete());
-    second->setItem(Cargo::createByType(1));
+    second->setItem(Cargo::createByType(CargoKind::kOrange));
     EXPECT_TRUE(car->hasWrongItem());
-    second->setItem(Cargo::createByType(16));
+    second->setItem(Cargo::createByType(CargoKind::kSpeedShotBonus));
     EXPECT_FALSE(car->hasWrongItem()) << "a bonus is not a wrong item";
     car->fillOpenSlots();
     EXPECT_TRUE(car->isComplete()) << "the bonus was replaced";

@@ -150,8 +150,8 @@ void savedGameSeeds() {
                 if (auto* cargoSlot = dynamic_cast<CargoSlot*>(slot); cargoSlot && !cargoSlot->pItem)
                     open.push_back(cargoSlot);
             if (open.size() >= 2) {
-                open[0]->setItem(Cargo::createByType(11));
-                open[1]->setItem(Cargo::createByType((open[1]->wantedKind + 1) % Cargo::kColourKinds));
+                open[0]->setItem(Cargo::createByType(CargoKind::kStopBonus));
+                open[1]->setItem(Cargo::createByType((open[1]->wantedKind + 1) % CargoKind::kColourKinds));
             }
         }
         const Bytes bytes = level->saveToBytes();
