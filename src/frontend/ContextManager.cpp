@@ -69,6 +69,7 @@ void ContextManager::tickContents(double time, double dt) {
         if (auto* below = static_cast<Context*>(pTop->prev)) below->closeRequested = true;
         confirmResult = -1;
     }
+    ++topFrames;
 }
 
 void ContextManager::popClosedScreens() {
@@ -89,6 +90,7 @@ void ContextManager::activateTop() {
     clearHovered();
     pTop->onActivate(pTop->firstActivation);
     pTop->firstActivation = false;
+    topFrames = 0;
     // Whenever another screen comes to the top the overlay opens; a screen that opens out of a full fade
     // sets the fader in its onActivate, before this.
     pFader->target = 0;
@@ -123,6 +125,9 @@ void ContextManager::handleSkipKey() {
     QelInput* input = qel ? qel->pQelInput : nullptr;
     Global* global = getGlobal();
     if (!input || !global || !pTop->skipKeyCloses) return;
+    // What reads as pressed in a screen's first frame on top was pressed while the screen below still
+    // showed (a click meant for the level as it ended, say): only a press made after it showed skips it.
+    if (topFrames == 0) return;
     const ControlBinding& skip = global->gameConfiguration.controls[kSkipControl];
     if (input->isKeyPressed(skip.key) || input->isKeyPressed(skip.padKey) || input->isAnyTouchPressed())
         pTop->closeRequested = true;

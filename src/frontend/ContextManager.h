@@ -47,6 +47,7 @@ public:
     float displayedFps = 0;
     double nextFpsRefresh = 0.0;
     int32_t confirmResult = -1;  // answer of the Escape confirmation: -1 none, 0 yes, 1 no
+    int32_t topFrames = 0;       // frames ticked by the current top before this one; 0 in its first frame
 
     // The DirectInput code of Escape.
     static constexpr int32_t kEscapeKey = 1;

@@ -7,8 +7,9 @@
 
 namespace {
 
-// The bullet icon of the game font.
+// The bullet icon and the check-box icon of the game font.
 constexpr char16_t kBullet[] = u"\x01";
+constexpr char16_t kBox[] = u"\x0E";
 
 }  // namespace
 
@@ -29,12 +30,14 @@ void MenuItemBool::tick(double time, double dt) {
 void MenuItemBool::render() {
     MenuItem::render();
     Global* global = getGlobal();
-    if (hidden || !*value || !global || !global->pFontMedium) return;
+    if (hidden || !global || !global->pFontMedium) return;
     Renderable mark;
     mark.position = position;
     mark.rotation = rotation;
     mark.scale = scale;
     mark.color = captionColor;
     mark.updateVisuals();
-    global->pFontMedium->drawText(&mark, 20, kBullet);
+    // The box shows in both states, so that an item that is off reads as a switch, not as an empty button.
+    global->pFontMedium->drawText(&mark, 20, kBox);
+    if (*value) global->pFontMedium->drawText(&mark, 20, kBullet);
 }

@@ -374,6 +374,12 @@ void OpenGLDevice::placeWindow(const GpuWindowPlacement& placement) {
         SDL_DisplayMode mode{0, placement.clientWidth, placement.clientHeight, 0, nullptr};
         SDL_SetWindowDisplayMode(window, &mode);
         SDL_SetWindowSize(window, placement.clientWidth, placement.clientHeight);
+        // A window manager moves a full-screen window to the display's corner; without one the window would
+        // stay where it was opened, cut off at the right and bottom.
+        SDL_Rect bounds{};
+        const int displayIndex = SDL_GetWindowDisplayIndex(window);
+        if (displayIndex >= 0 && SDL_GetDisplayBounds(displayIndex, &bounds) == 0)
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
         if (!(flags & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
     } else {
         if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);

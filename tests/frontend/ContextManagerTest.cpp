@@ -10,6 +10,7 @@
 #include "FrontEndFixture.h"
 #include "engine/foundation/TimeKeeper.h"
 #include "engine/media/AudioEngineFixture.h"
+#include "engine/media/TouchPoint.h"
 #include "engine/foundation/TextUtils.h"
 #include "frontend/ContextMessageBox.h"
 #include "frontend/MenuButton.h"
@@ -272,6 +273,51 @@ TEST_F(ContextManagerTest, TheSkipKeyAndPadButtonCloseASkippableScreenOnAFreshPr
         tick();
         EXPECT_FALSE(next->closeRequested) << c.what;
         next->closeRequested = true;
+        tick();
+        fe.stack().bQuit = false;
+    }
+}
+
+// A screen pushed while a press was on its way (the click reads as pressed in the screen's first frame on
+// top) stays: the press was made at the screen below. A press in any later frame skips it.
+TEST_F(ContextManagerTest, APressSeenInTheFirstFrameOnTopDoesNotSkipTheScreen) {
+    struct Case {
+        const char* what;
+        bool touch;
+    };
+    for (const Case c : {Case{"Space", false}, Case{"pointer press", true}}) {
+        auto pressNow = [&] {
+            if (c.touch)
+                fe.input.addTouch(0, 0, {})->pressed = true;
+            else
+                fe.press(57);
+        };
+        auto releaseNow = [&] {
+            if (c.touch)
+                fe.input.clearTouches();
+            else
+                fe.release(57);
+        };
+        FakeScreen* below = screen(std::string(c.what) + " below");
+        fe.stack().push(below);
+        tick();
+        FakeScreen* results = screen(std::string(c.what) + " results");
+        results->skipKeyCloses = true;
+        fe.stack().push(results);
+        pressNow();
+        fe.stack().update(0, 0);
+        EXPECT_FALSE(results->closeRequested) << c.what << ": pressed as the screen came to the top";
+        releaseNow();
+        tick();
+        tick();
+        EXPECT_FALSE(results->closeRequested) << c.what;
+        pressNow();
+        fe.stack().update(0, 0);
+        EXPECT_TRUE(results->closeRequested) << c.what << ": a press made while the screen shows";
+        releaseNow();
+        tick();
+        EXPECT_EQ(fe.stack().getTop(), below) << c.what;
+        below->closeRequested = true;
         tick();
         fe.stack().bQuit = false;
     }

@@ -79,6 +79,31 @@ TEST_F(Program, OpensTheGraphicsDeviceAndSizesTheWindowFromTheSettings) {
         EXPECT_NE(saved.find(std::string(line) + "\r\n"), std::string::npos) << line;
 }
 
+// The test display has no window manager to move a full-screen window: the program puts it in the
+// screen's corner itself.
+TEST_F(Program, FullScreenCoversTheWholeScreenFromItsCornerWithoutAWindowManager) {
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    StartedProgram run("rimo-full", "[QelGraphics]\r\nvideoModeWidth=" + std::to_string(width) +
+                                        "\r\nvideoModeHeight=" + std::to_string(height) + "\r\nbFullScreen=Yes\r\n");
+    ASSERT_TRUE(run.enteredLoop());
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+    int x = -1, y = -1;
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            Window child = 0;
+            return XGetWindowAttributes(display, window, &attributes) &&
+                   XTranslateCoordinates(display, window, XDefaultRootWindow(display), 0, 0, &x, &y, &child) &&
+                   x == 0 && y == 0 && attributes.width == width && attributes.height == height;
+        },
+        std::chrono::seconds(10)))
+        << attributes.width << "x" << attributes.height << " at " << x << "," << y;
+    sendDeleteWindow(display, window);
+    EXPECT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 0);
+}
+
 TEST_F(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
     if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
 

@@ -19,7 +19,7 @@ struct IconSpec {
 // The icons and what they show: a tick for the bullet, Cancel, the four arrow keys, the option row's
 // arrows, Back, Next, Help and the check box.
 const IconSpec kIcons[] = {
-    {1, "tick.svg", 1.0},    {2, "cancel.svg", 1.2},    {3, "key-left.svg", 1.25},   {4, "key-right.svg", 1.25},
+    {1, "tick.svg", 1.2},    {2, "cancel.svg", 1.2},    {3, "key-left.svg", 1.25},   {4, "key-right.svg", 1.25},
     {5, "key-up.svg", 1.25}, {6, "key-down.svg", 1.25}, {7, "option-left.svg", 1.0}, {8, "option-right.svg", 1.0},
     {9, "back.svg", 1.1},    {10, "next.svg", 1.0},     {13, "help.svg", 1.2},       {14, "checkbox.svg", 0},
 };

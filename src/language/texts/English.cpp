@@ -303,7 +303,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
     {TextId::DETAILHINT, u"Lower the detail if the game runs slowly"},
     {TextId::ENUMDETAIL0, u"Low"},
     {TextId::ENUMDETAIL1, u"High"},
-    {TextId::ADVANCEDOPTIONS, u"Advanced..."},
+    {TextId::ADVANCEDOPTIONS, u"Advanced options"},
     {TextId::VIDEOMODE, u"Screen size"},
     {TextId::VIDEOMODEHINT, u"The screen size the game uses"},
     {TextId::FULLSCREEN, u"Full screen"},

@@ -303,7 +303,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
     {TextId::DETAILHINT, u"Réduisez les détails si le jeu est lent"},
     {TextId::ENUMDETAIL0, u"Faibles"},
     {TextId::ENUMDETAIL1, u"Élevés"},
-    {TextId::ADVANCEDOPTIONS, u"Avancé..."},
+    {TextId::ADVANCEDOPTIONS, u"Options avancées"},
     {TextId::VIDEOMODE, u"Résolution"},
     {TextId::VIDEOMODEHINT, u"La résolution utilisée par le jeu"},
     {TextId::FULLSCREEN, u"Plein écran"},

@@ -303,7 +303,7 @@ constexpr TextTableEntry kGermanTexts[] = {
     {TextId::DETAILHINT, u"Weniger Details, wenn das Spiel ruckelt"},
     {TextId::ENUMDETAIL0, u"Niedrig"},
     {TextId::ENUMDETAIL1, u"Hoch"},
-    {TextId::ADVANCEDOPTIONS, u"Erweitert..."},
+    {TextId::ADVANCEDOPTIONS, u"Erweiterte Optionen"},
     {TextId::VIDEOMODE, u"Auflösung"},
     {TextId::VIDEOMODEHINT, u"Die Auflösung, die das Spiel nutzt"},
     {TextId::FULLSCREEN, u"Vollbild"},

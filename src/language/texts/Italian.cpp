@@ -303,7 +303,7 @@ constexpr TextTableEntry kItalianTexts[] = {
     {TextId::DETAILHINT, u"Riduci il dettaglio se il gioco è lento"},
     {TextId::ENUMDETAIL0, u"Basso"},
     {TextId::ENUMDETAIL1, u"Alto"},
-    {TextId::ADVANCEDOPTIONS, u"Avanzate..."},
+    {TextId::ADVANCEDOPTIONS, u"Opzioni avanzate"},
     {TextId::VIDEOMODE, u"Risoluzione"},
     {TextId::VIDEOMODEHINT, u"La risoluzione usata dal gioco"},
     {TextId::FULLSCREEN, u"Schermo intero"},

@@ -303,7 +303,7 @@ constexpr TextTableEntry kSpanishTexts[] = {
     {TextId::DETAILHINT, u"Baja el detalle si el juego va lento"},
     {TextId::ENUMDETAIL0, u"Bajo"},
     {TextId::ENUMDETAIL1, u"Alto"},
-    {TextId::ADVANCEDOPTIONS, u"Avanzado..."},
+    {TextId::ADVANCEDOPTIONS, u"Opciones avanzadas"},
     {TextId::VIDEOMODE, u"Resolución"},
     {TextId::VIDEOMODEHINT, u"La resolución que usa el juego"},
     {TextId::FULLSCREEN, u"Pantalla completa"},
