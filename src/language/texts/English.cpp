@@ -511,7 +511,7 @@ constexpr TextTableEntry kEnglishTexts[] = {
 
     // World map
     {TextId::PLAY, u"Play"},
-    {TextId::PLAYNEXTLEVEL, u"Play next level"},
+    {TextId::PLAYNEXTLEVEL, u"Play level"},
     {TextId::CONTINUELEVEL, u"Continue level"},
     {TextId::RESTARTTITLE, u"Start again here?"},
     {TextId::RESTARTCONFIRM, u"Your current game will be lost."},

@@ -511,7 +511,7 @@ constexpr TextTableEntry kFrenchTexts[] = {
 
     // World map
     {TextId::PLAY, u"Jouer"},
-    {TextId::PLAYNEXTLEVEL, u"Niveau suivant"},
+    {TextId::PLAYNEXTLEVEL, u"Jouer le niveau"},
     {TextId::CONTINUELEVEL, u"Reprendre le niveau"},
     {TextId::RESTARTTITLE, u"Recommencer ici\u00A0?"},
     {TextId::RESTARTCONFIRM, u"Votre partie en cours sera perdue."},

@@ -511,7 +511,7 @@ constexpr TextTableEntry kGermanTexts[] = {
 
     // World map
     {TextId::PLAY, u"Spielen"},
-    {TextId::PLAYNEXTLEVEL, u"Nächstes Level"},
+    {TextId::PLAYNEXTLEVEL, u"Level spielen"},
     {TextId::CONTINUELEVEL, u"Level fortsetzen"},
     {TextId::RESTARTTITLE, u"Hier neu beginnen?"},
     {TextId::RESTARTCONFIRM, u"Dein laufendes Spiel geht verloren."},

@@ -511,7 +511,7 @@ constexpr TextTableEntry kItalianTexts[] = {
 
     // World map
     {TextId::PLAY, u"Gioca"},
-    {TextId::PLAYNEXTLEVEL, u"Prossimo livello"},
+    {TextId::PLAYNEXTLEVEL, u"Gioca il livello"},
     {TextId::CONTINUELEVEL, u"Continua livello"},
     {TextId::RESTARTTITLE, u"Ripartire da qui?"},
     {TextId::RESTARTCONFIRM, u"La partita in corso andrà persa."},

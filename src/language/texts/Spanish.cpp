@@ -511,7 +511,7 @@ constexpr TextTableEntry kSpanishTexts[] = {
 
     // World map
     {TextId::PLAY, u"Jugar"},
-    {TextId::PLAYNEXTLEVEL, u"Siguiente nivel"},
+    {TextId::PLAYNEXTLEVEL, u"Jugar el nivel"},
     {TextId::CONTINUELEVEL, u"Continuar nivel"},
     {TextId::RESTARTTITLE, u"¿Reiniciar aquí?"},
     {TextId::RESTARTCONFIRM, u"Perderás la partida actual."},
