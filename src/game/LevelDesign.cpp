@@ -1,5 +1,6 @@
 #include "game/LevelDesign.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "engine/foundation/ErrorManager.h"
@@ -231,4 +232,39 @@ int32_t levelDesignCount() {
 const LevelDesignEntry& levelDesignEntry(int32_t levelNumber) {
     QEL_ASSERT("levelDesignEntry", levelNumber >= 0 && levelNumber < levelDesignCount());
     return kLevels[levelNumber];
+}
+
+namespace {
+
+// FNV-1a over 32-bit words: a fingerprint, not security.
+struct Fingerprint {
+    uint32_t value = 2166136261u;
+    void add(uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) value = (value ^ ((word >> shift) & 0xFFu)) * 16777619u;
+    }
+    void add(float number) {
+        uint32_t word = 0;
+        std::memcpy(&word, &number, sizeof word);
+        add(word);
+    }
+};
+
+}  // namespace
+
+uint32_t levelLayoutStamp(int32_t levelNumber) {
+    if (levelNumber < 0 || levelNumber >= levelDesignCount()) return 0;
+    const LevelDesignEntry& entry = kLevels[levelNumber];
+    Fingerprint print;
+    print.add(uint32_t(entry.mirrorX));
+    for (const DesignTrack& track : kDesigns[entry.design].tracks) {
+        for (float marker : {track.createLambda, track.tunnelLambda, track.helpLambda}) print.add(marker);
+        for (const auto& [start, end] : track.hiddenSections) {
+            print.add(start);
+            print.add(end);
+        }
+        for (const DesignPoint& p : track.points)
+            for (float value : {p.x, p.y, p.depth, p.hx, p.hy}) print.add(value);
+        print.add(uint32_t(track.points.size()));
+    }
+    return print.value;
 }
