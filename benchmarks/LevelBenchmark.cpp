@@ -1,9 +1,9 @@
-// Simulation speed: a busy level (two tracks, late in the game) played headless by the tests' scripted
+// Simulation speed: a busy level (two tracks, the last such level) played headless by the tests' scripted
 // player on a graphics device that draws nothing, at 1/60 s a frame. Prints the simulated frames per second
 // of each round and their median, then the resident memory (peak, and at the end of the busiest round) and
 // the machine's load, so that a figure can be read against how busy the machine was.
 //
-//   level_benchmark [--level 72] [--warmup 1200] [--frames 3000] [--rounds 3]
+//   level_benchmark [--level 36] [--warmup 1200] [--frames 3000] [--rounds 3]
 //
 // Each round starts the level afresh with the same seed, plays the warm-up frames untimed (the first trains
 // run in and the player gets going) and then times the measured frames.
@@ -23,7 +23,7 @@ namespace {
 
 struct Options {
     bench::RunOptions run;
-    int32_t level = 72;
+    int32_t level = 36;
     int32_t warmup = 1200;
 };
 

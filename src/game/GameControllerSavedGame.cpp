@@ -1,4 +1,5 @@
-// The level screen's saved game: the stream of a level in play (the level number, every track's train sets,
+// The level screen's saved game: the stream of a level in play (the level number, the fingerprint of the
+// level's layout, every track's train sets,
 // the screen's own fields, an end marker), written whole through a temporary file and read back into a
 // freshly built screen. The file is outside input: every read is checked, and any failure leaves the level
 // to start afresh.
@@ -14,6 +15,7 @@
 #include "game/GameController.h"
 #include "game/Launcher.h"
 #include "game/LevelBase.h"
+#include "game/LevelDesign.h"
 #include "game/SavedGameChecks.h"
 #include "game/Track.h"
 #include "game/WorldManager.h"
@@ -82,6 +84,8 @@ std::vector<uint8_t> GameController::saveToBytes() {
     Packet packet(kPacketFlags, kWriteCapacity);
     int32_t levelNumber = WorldManager::getCurrentLevel();
     packet.doInt(levelNumber);
+    uint32_t layout = levelLayoutStamp(levelNumber);
+    packet.doRaw32(layout);
     serialize(packet);
     uint32_t marker = kEndMarker;
     packet.doRaw32(marker);
@@ -146,6 +150,15 @@ bool GameController::readSavedGame(const std::vector<uint8_t>& bytes) {
     if (!packet.hasError() && levelNumber != wanted) {
         logMethod("GameController::load",
                   format(u"Error: was looking for level %d but found %d.", wanted, levelNumber));
+        abandonSavedGame();
+        return false;
+    }
+    // Trains saved on another layout of this level (a design or mirror changed since) stand on tracks that
+    // are no longer there.
+    uint32_t layout = 0;
+    packet.doRaw32(layout);
+    if (!packet.hasError() && layout != levelLayoutStamp(wanted)) {
+        logMethod("GameController::load", u"The saved level was laid out differently; the level starts afresh.");
         abandonSavedGame();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "game/LevelDesign.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "engine/foundation/ErrorManager.h"
@@ -120,7 +121,7 @@ const LevelDesign kDesigns[] = {
         {23.4f, -56.6f, 5, 23.4f, -93}}}}},
     // twin 1: two long hairpins, the upper one from the left, the lower one from the right
     {u"gfx/scene-C1.jpg", u"gfx/decoration-C1.tga", {{0, 0}}, {-15, -15},
-     {{260, 1830, 1830, {},
+     {{60, 1830, 1830, {},
        {{-140, 75, 5, -115, 75},
         {-20, 78, 5, 10, 78},
         {60, 78, 5, 90, 78},
@@ -128,7 +129,7 @@ const LevelDesign kDesigns[] = {
         {75, 25, 5, 50, 25},
         {-60, 25, 5, -85, 25},
         {-110, 25, 5, -135, 25}}},
-      {260, 1830, 1830, {},
+      {60, 1830, 1830, {},
        {{140, -75, 5, 115, -75},
         {20, -78, 5, -10, -78},
         {-60, -78, 5, -90, -78},
@@ -136,25 +137,30 @@ const LevelDesign kDesigns[] = {
         {-75, -25, 5, -50, -25},
         {60, -25, 5, 85, -25},
         {110, -25, 5, 135, -25}}}}},
-    // twin 2: a U down the left side into a hill at the top, and a U up the right side into a cutting
+    // twin 2: an S down the left half into a hill below the launch pad, and the same S turned about the
+    // centre up the right half
     {u"gfx/scene-C2.jpg", u"gfx/decoration-C2.tga", {{0, 0}}, {-15, -15},
-     {{260, 1290, 1290, {},
+     {{60, 1720, 1720, {},
        {{-100, 105, 5, -100, 80},
         {-105, 10, 5, -105, -20},
-        {-75, -65, 5, -50, -75},
-        {-40, -35, 5, -38, -10},
-        {-45, 60, 5, -45, 85},
-        {-45, 115, 5, -45, 140}}},
-      {260, 1350, 1350, {},
-       {{105, -105, 5, 105, -80},
-        {105, 0, 5, 105, 30},
-        {75, 65, 5, 50, 75},
-        {40, 40, 5, 38, 15},
-        {45, -45, 5, 45, -70},
-        {45, -115, 5, 45, -140}}}}},
-    // twin 3: a wide arch round the edge of the picture and a narrow hairpin in the middle
+        {-80, -65, 5, -55, -75},
+        {-52, -30, 5, -51, -5},
+        {-52, 45, 5, -52, 60},
+        {-35, 70, 5, -25, 72},
+        {-20, 40, 5, -20, 20},
+        {-20, -45, 5, -20, -70}}},
+      {60, 1720, 1720, {},
+       {{100, -105, 5, 100, -80},
+        {105, -10, 5, 105, 20},
+        {80, 65, 5, 55, 75},
+        {52, 30, 5, 51, 5},
+        {52, -45, 5, 52, -60},
+        {35, -70, 5, 25, -72},
+        {20, -40, 5, 20, -20},
+        {20, 45, 5, 20, 70}}}}},
+    // twin 3: a wide arch round the edge of the picture and a double hairpin in the middle
     {u"gfx/scene-C3.jpg", u"gfx/decoration-C3.tga", {{-70, -45}, {70, -45}}, {-15, -15},
-     {{260, 1875, 1875, {},
+     {{60, 1875, 1875, {},
        {{-115, -105, 5, -115, -80},
         {-110, 40, 5, -105, 70},
         {-50, 78, 5, -20, 80},
@@ -162,54 +168,66 @@ const LevelDesign kDesigns[] = {
         {110, 40, 5, 115, 10},
         {112, -55, 5, 112, -80},
         {112, -110, 5, 112, -135}}},
-      {260, 1155, 1155, {},
-       {{-25, -105, 5, -25, -80},
-        {-30, 0, 5, -30, 25},
-        {0, 38, 5, 20, 38},
-        {30, 0, 5, 30, -25},
-        {30, -110, 5, 30, -135}}}}},
+      {60, 1830, 1830, {},
+       {{-48, -105, 5, -48, -80},
+        {-48, 15, 5, -48, 30},
+        {-32, 36, 5, -20, 36},
+        {-16, 15, 5, -16, 0},
+        {-16, -42, 5, -16, -55},
+        {0, -62, 5, 12, -62},
+        {16, -42, 5, 16, -30},
+        {16, 15, 5, 16, 30},
+        {32, 36, 5, 44, 36},
+        {48, 15, 5, 48, 0},
+        {48, -110, 5, 48, -135}}}}},
     // twin 4: two hooks turned into each other, one from the top, one from the bottom
-    {u"gfx/scene-C4.jpg", u"gfx/decoration-C4.tga", {{-100, -50}, {100, 50}}, {-15, -15},
-     {{260, 1065, 1065, {},
-       {{60, 105, 5, 60, 80},
-        {55, 35, 5, 45, 20},
-        {0, 20, 5, -30, 20},
-        {-80, 25, 5, -95, 35},
-        {-110, 60, 5, -125, 65},
-        {-140, 65, 5, -165, 65}}},
-      {260, 1065, 1065, {},
-       {{-60, -105, 5, -60, -80},
-        {-55, -35, 5, -45, -20},
-        {0, -20, 5, 30, -20},
-        {80, -25, 5, 95, -35},
-        {110, -60, 5, 125, -65},
-        {140, -65, 5, 165, -65}}}}},
+    {u"gfx/scene-C4.jpg", u"gfx/decoration-C4.tga", {{-108, 50}, {108, -50}}, {-15, -15},
+     {{60, 1350, 1350, {},
+       {{95, 105, 5, 95, 80},
+        {95, 45, 5, 95, 30},
+        {70, 21, 5, 50, 21},
+        {-45, 21, 5, -65, 21},
+        {-70, 45, 5, -70, 60},
+        {-45, 70, 5, -25, 70},
+        {20, 70, 5, 40, 70}}},
+      {60, 1350, 1350, {},
+       {{-95, -105, 5, -95, -80},
+        {-95, -45, 5, -95, -30},
+        {-70, -21, 5, -50, -21},
+        {45, -21, 5, 65, -21},
+        {70, -45, 5, 70, -60},
+        {45, -70, 5, 25, -70},
+        {-20, -70, 5, -40, -70}}}}},
 };
 
-// Every level's design and mirror sign, one line per world (the worlds hold 4, 4, 4, 5, 5, 5, 6, 6, 6, 7,
-// 7, 7, 8, 8 and 1 levels). Levels 0 to 11 are the designs of the same number and level 12 is level 2
-// mirrored. From level 13 on the one-track designs come back in shuffled rounds, mirrored and plain in
-// turn, so that every world mixes scenes and no level repeats the scene of the one before; from level 21,
-// whose tip introduces them, every third level is a twin-track design (plain, then mirrored). The level
-// number alone sets the pace (more trains, faster pushes), so the order of the scenes need not.
+// Every level's design and mirror sign, one line per world (the worlds hold 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8
+// and 1 levels). Levels 0 to 11 are the designs of the same number and level 12 is level 2 mirrored. From level 13
+// on the one-track designs come back in rounds of twelve, mirrored and plain in turn: each round runs from the scene
+// a train takes longest to cross down to the quickest and back up (A2 and A5, the longest, at its ends; B2 and B3,
+// the quickest, in its middle), so that neighbouring levels leave the player a like time while the level number
+// raises the pace. A14 gets hard at a fast pace and stays out of the rounds from level 50 on; A12 does so from level
+// 70 and is the game's last level. The twin-track designs, introduced by the tip of level 21, come every third level
+// up to level 36, C4 (the shortest tracks) first while the pace is slow: two tracks whose trains each run at a
+// one-track level's pace ask for about twice the throws a second, more than a player keeps up with once the pace is
+// high.
 // Scene names by design: 0 A1, 1 A8, 2 A12, 3 A5, 4 B3, 5 A13, 6 B4, 7 A2, 8 B2, 9 B1, 10 A14, 11 A7,
 // twins 12 C1, 13 C2, 14 C3, 15 C4.
 const LevelDesignEntry kLevels[] = {
-    {0, 1},   {1, 1},   {2, 1},   {3, 1},                                                // 0-3    A1 A8 A12 A5
-    {4, 1},   {5, 1},   {6, 1},   {7, 1},                                                // 4-7    B3 A13 B4 A2
-    {8, 1},   {9, 1},   {10, 1},  {11, 1},                                               // 8-11   B2 B1 A14 A7
-    {2, -1},  {0, -1},  {5, -1},  {1, -1},  {9, -1},                                     // 12-16
-    {4, -1},  {3, -1},  {6, -1},  {10, -1}, {12, 1},                                     // 17-21
-    {8, -1},  {11, -1}, {13, 1},  {7, -1},  {2, -1},                                     // 22-26
-    {14, 1},  {6, 1},   {1, 1},   {15, 1},  {9, 1},   {3, 1},                            // 27-32
-    {12, -1}, {11, 1},  {5, 1},   {13, -1}, {0, 1},   {10, 1},                           // 33-38
-    {14, -1}, {4, 1},   {7, 1},   {15, -1}, {2, 1},   {8, 1},                            // 39-44
-    {12, 1},  {3, -1},  {9, -1},  {13, 1},  {5, -1},  {11, -1}, {14, 1},                 // 45-51
-    {0, -1},  {8, -1},  {15, 1},  {1, -1},  {6, -1},  {12, -1}, {10, -1},                // 52-58
-    {4, -1},  {13, -1}, {2, -1},  {7, -1},  {14, -1}, {10, 1},  {3, -1},                 // 59-65
-    {15, -1}, {7, 1},   {0, 1},   {12, 1},  {9, 1},   {4, 1},   {13, 1},  {11, 1},       // 66-73
-    {1, 1},   {14, 1},  {5, 1},   {8, 1},   {15, 1},  {3, 1},   {6, 1},   {12, -1},      // 74-81
-    {5, -1},                                                                             // 82
+    {0, 1},    {1, 1},    {2, 1},    {3, 1},                                            // 0-3
+    {4, 1},    {5, 1},    {6, 1},    {7, 1},                                            // 4-7
+    {8, 1},    {9, 1},    {10, 1},   {11, 1},                                           // 8-11
+    {2, -1},   {7, -1},   {11, -1},  {1, -1},   {9, -1},                                // 12-16
+    {0, -1},   {8, -1},   {4, -1},   {6, -1},   {15, 1},                                // 17-21
+    {5, -1},   {2, -1},   {12, 1},   {10, -1},  {3, -1},                                // 22-26
+    {13, 1},   {7, 1},    {11, 1},   {14, 1},   {1, 1},    {9, 1},                      // 27-32
+    {13, -1},  {0, 1},    {8, 1},    {14, -1},  {4, 1},    {6, 1},                      // 33-38
+    {5, 1},    {2, 1},    {10, 1},   {3, 1},    {7, -1},   {11, -1},                    // 39-44
+    {1, -1},   {9, -1},   {0, -1},   {8, -1},   {4, -1},   {6, -1},   {5, -1},          // 45-51
+    {2, -1},   {3, -1},   {7, 1},    {11, 1},   {1, 1},    {9, 1},    {0, 1},           // 52-58
+    {8, 1},    {4, 1},    {6, 1},    {5, 1},    {2, 1},    {3, 1},    {7, -1},          // 59-65
+    {11, -1},  {1, -1},   {9, -1},   {0, -1},   {8, -1},   {4, -1},   {6, -1},   {5, -1},  // 66-73
+    {3, -1},   {7, 1},    {11, 1},   {1, 1},    {9, 1},    {0, 1},    {8, 1},    {4, 1},  // 74-81
+    {2, -1},                                                                            // 82
 };
 // clang-format on
 
@@ -231,4 +249,39 @@ int32_t levelDesignCount() {
 const LevelDesignEntry& levelDesignEntry(int32_t levelNumber) {
     QEL_ASSERT("levelDesignEntry", levelNumber >= 0 && levelNumber < levelDesignCount());
     return kLevels[levelNumber];
+}
+
+namespace {
+
+// FNV-1a over 32-bit words: a fingerprint, not security.
+struct Fingerprint {
+    uint32_t value = 2166136261u;
+    void add(uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) value = (value ^ ((word >> shift) & 0xFFu)) * 16777619u;
+    }
+    void add(float number) {
+        uint32_t word = 0;
+        std::memcpy(&word, &number, sizeof word);
+        add(word);
+    }
+};
+
+}  // namespace
+
+uint32_t levelLayoutStamp(int32_t levelNumber) {
+    if (levelNumber < 0 || levelNumber >= levelDesignCount()) return 0;
+    const LevelDesignEntry& entry = kLevels[levelNumber];
+    Fingerprint print;
+    print.add(uint32_t(entry.mirrorX));
+    for (const DesignTrack& track : kDesigns[entry.design].tracks) {
+        for (float marker : {track.createLambda, track.tunnelLambda, track.helpLambda}) print.add(marker);
+        for (const auto& [start, end] : track.hiddenSections) {
+            print.add(start);
+            print.add(end);
+        }
+        for (const DesignPoint& p : track.points)
+            for (float value : {p.x, p.y, p.depth, p.hx, p.hy}) print.add(value);
+        print.add(uint32_t(track.points.size()));
+    }
+    return print.value;
 }

@@ -40,3 +40,7 @@ struct LevelDesignEntry {
 int32_t levelDesignCount();
 // The design and mirror sign of a level; levelNumber must be below levelDesignCount() (asserted).
 const LevelDesignEntry& levelDesignEntry(int32_t levelNumber);
+// A fingerprint of the level's layout (its design's markers, hidden sections and control points, and the
+// mirror sign), kept in a saved game so that a level laid out anew refuses a game saved on the old layout;
+// 0 for a level without a design.
+uint32_t levelLayoutStamp(int32_t levelNumber);

@@ -9,6 +9,8 @@
 #include "engine/foundation/Random.h"
 #include "engine/media/Camera.h"
 #include "engine/media/QelAudio.h"
+#include "engine/media/Quad.h"
+#include "engine/media/Texture.h"
 #include "engine/media/VirtualSize.h"
 #include "game/Car.h"
 #include "game/Cargo.h"
@@ -55,6 +57,35 @@ int32_t readCounter(MaskedInt& counter) {
     return value;
 }
 
+// The car pictures' frames as the game's atlas cuts them (left, top, width, height): the lead car, the
+// wagons with one, two and three slots, and the coupling. A car's length on the track is its picture's
+// width, so the fixture's square stand-ins would crowd the slots of neighbouring wagons together.
+struct FrameRect {
+    int32_t left, top, width, height;
+};
+constexpr FrameRect kCarFrames[] = {{0, 0, 96, 44}, {98, 0, 64, 44}, {0, 46, 96, 44}, {98, 46, 128, 44},
+                                    {164, 0, 36, 10}};
+
+// Registers grey car pictures of the real frame sizes over the fixture's, owned by the resource root.
+void addCarPictures(leveltest::GameFrontEnd& fe) {
+    auto* texture = new Texture(256, 128, Texture::kKeepSource);
+    MemoryImageFile* picture = texture->getSavedSourceData();
+    for (int32_t i = 0; i < picture->width * picture->height; ++i) picture->pixels[i] = 0xFF808080u;
+    texture->copyImageData(picture);
+    for (Skin* skin : texture->skins) delete skin;
+    texture->skins.clear();
+    for (const FrameRect& r : kCarFrames) {
+        auto* quad = new Quad();
+        quad->texture = texture;
+        quad->setSourceRect(r.left, r.top, r.top + r.height, r.left + r.width);
+        texture->skins.push_back(quad);
+    }
+    fe.global->pRoot->appendChild(texture);
+    fe.resources.resources[u"car"] = texture;
+    for (size_t i = 0; i < texture->skins.size(); ++i)
+        fe.resources.resources[u"car:" + std::u16string(1, char16_t(u'0' + i))] = texture->skins[i];
+}
+
 template <typename T, typename F>
 void forEachChild(const QelBase& group, F visit) {
     for (BasicLink* node = group.firstChild; node; node = node->next) visit(static_cast<T*>(node));
@@ -66,6 +97,7 @@ void LevelSimulation::SetUp() {
     auto quiet = std::make_unique<QuietGpuDevice>();
     device = quiet.get();
     start(std::move(quiet));
+    addCarPictures(fe);
     fe.qel().frameTimer.previousTick = 0;
     fe.qel().frameTimer.currentTick = kFrameStep;
     fe.qel().pQelGraphics->bHighDetail = true;
@@ -98,7 +130,7 @@ void LevelSimulation::begin(int32_t levelNumber, uint32_t seed, bool played) {
     prepareRun(levelNumber, seed);
     fe.stack().push(controller);
     controller->startGame();
-    player = played ? std::make_unique<ScriptedPlayer>(*controller) : nullptr;
+    player = played ? std::make_unique<ScriptedPlayer>(*controller, pace) : nullptr;
 }
 
 bool LevelSimulation::resume(int32_t levelNumber, uint32_t seed, const std::vector<uint8_t>& bytes, bool played) {
@@ -109,7 +141,7 @@ bool LevelSimulation::resume(int32_t levelNumber, uint32_t seed, const std::vect
     }
     fe.stack().push(controller);
     controller->continueGame();
-    player = played ? std::make_unique<ScriptedPlayer>(*controller) : nullptr;
+    player = played ? std::make_unique<ScriptedPlayer>(*controller, pace) : nullptr;
     return true;
 }
 

@@ -79,6 +79,7 @@ public:
     GameController* controller = nullptr;  // null once the world map deleted it
     WorldManager* map = nullptr;
     std::unique_ptr<ScriptedPlayer> player;
+    PlayerPace pace;  // of the player of the next begin or resume
     RunResult result;
     std::string firstViolation;  // the first invariant broken in the run, with its frame
     int32_t frameNumber = 0;

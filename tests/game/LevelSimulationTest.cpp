@@ -1,6 +1,6 @@
 // Whole levels played headless from the world map to the level screen's close: a level nobody plays is
-// lost by the rules, a scripted player wins every design and a sample of the later levels, two runs with
-// the same seed and script are the same run, and the level's invariants hold in every frame of every run.
+// lost by the rules, a scripted player wins every level, two runs with the same seed and script are the
+// same run, and the level's invariants hold in every frame of every run.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -46,10 +46,8 @@ TEST_F(LevelSimulationTest, NobodyPlaysTheLevelIsLostByTheRulesTheTrainsLeaveAnd
     EXPECT_EQ(firstViolation, "");
 }
 
-// Levels 0 to 12 cover every single-track design (level 12 mirrors level 2's); the sample of later levels
-// covers three of the four two-track designs plain and mirrored, and the hardest end of the difficulty. The
-// fourth two-track design (levels 30, 42, 54, 66 and 77) leaves its trains about 800 units from the start
-// marker to the tunnel, and this player loses all of its levels, so it is not in the sample.
+// Every level of the game, from the first to the last world: each design plain and mirrored, one and two
+// tracks, at every difficulty the level number sets.
 class ScriptedWinTest : public LevelSimulation, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(ScriptedWinTest, AScriptedPlayerWinsTheLevelWithEveryTrainSent) {
@@ -66,8 +64,7 @@ TEST_P(ScriptedWinTest, AScriptedPlayerWinsTheLevelWithEveryTrainSent) {
     EXPECT_EQ(firstViolation, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, ScriptedWinTest, ::testing::Range(0, 13));
-INSTANTIATE_TEST_SUITE_P(LaterLevels, ScriptedWinTest, ::testing::Values(13, 21, 24, 27, 36, 45, 47, 58, 82));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ScriptedWinTest, ::testing::Range(0, 83));
 
 TEST_F(LevelSimulationTest, TwoRunsWithTheSameSeedAndScriptWriteTheSameLogAndSaveTheSameBytes) {
     constexpr int32_t kSaveFrame = 900;

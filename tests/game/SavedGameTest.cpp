@@ -19,6 +19,7 @@
 #include "game/CargoSlot.h"
 #include "game/Launcher.h"
 #include "game/LevelBase.h"
+#include "game/LevelDesign.h"
 #include "game/LiveChildren.h"
 #include "game/Track.h"
 #include "game/Train.h"
@@ -120,7 +121,7 @@ protected:
 // The level screen's fields in the stream's order, each with a value of its own, read back from the bytes
 // with the packet's operations: the order and the encodings (ints as varints, floats and narrowed doubles as
 // raw words) are the format other builds read.
-TEST_F(SavedGameTest, TheStreamIsTheLevelTheTracksTheThirtyTwoFieldsInOrderAndTheEndMarker) {
+TEST_F(SavedGameTest, TheStreamIsTheLevelItsLayoutTheTracksTheThirtyTwoFieldsInOrderAndTheEndMarker) {
     controller = makeLevel(kLevel, true);
     GameController& c = *controller;
     c.time = 10.25;
@@ -155,6 +156,9 @@ TEST_F(SavedGameTest, TheStreamIsTheLevelTheTracksTheThirtyTwoFieldsInOrderAndTh
     int32_t levelNumber = -1;
     in.doInt(levelNumber);
     EXPECT_EQ(levelNumber, kLevel);
+    uint32_t layout = 0;
+    in.doRaw32(layout);
+    EXPECT_EQ(layout, levelLayoutStamp(kLevel));
     for (size_t t = 0; t < c.level->getTracks().size(); ++t) {
         int32_t sets = -1;
         in.doInt(sets);
@@ -198,6 +202,8 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
     Packet out(Packet::PERSISTENT | Packet::TRANSFER, 64);
     int32_t level = kLevel, sets = 1;
     out.doInt(level);
+    uint32_t layout = levelLayoutStamp(kLevel);
+    out.doRaw32(layout);
     out.doInt(sets);
     int32_t state = TrainSet::kRunning;
     out.doInt(state);
@@ -421,6 +427,7 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
              b.insert(b.end(), rest.begin(), rest.end());
          }},
         {"another level", nullptr, [](Bytes& b) { b[0] = kLevel + 1; }},
+        {"another layout of the level", nullptr, [](Bytes& b) { b[1] ^= 0x01; }},
         {"65 train sets on a track", [](GameController& c) {
              for (int i = 0; i < 65; ++i) c.level->getTracks().at(0)->addTrainSet(new TrainSet(nullptr));
          }, nullptr},
@@ -480,6 +487,8 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
     const std::string log = logText();
     EXPECT_NE(log.find("GameController::load(): Error: was looking for level 5 but found 6."), std::string::npos);
     EXPECT_NE(log.find("GameController::load(): The saved game is damaged; the level starts afresh."),
+              std::string::npos);
+    EXPECT_NE(log.find("GameController::load(): The saved level was laid out differently; the level starts afresh."),
               std::string::npos);
 }
 

@@ -23,8 +23,6 @@ namespace {
 constexpr float kViewMargin = 24.0f;
 // Slots on trains faster than this (units per second) are left until they slow down.
 constexpr float kFastestTarget = 250.0f;
-// Frames between two decisions that pressed a button: the launcher and the claw need a moment to react.
-constexpr int32_t kPauseAfterAction = 6;
 // A flying item passing this close to an empty slot (times the level's scale) may land there.
 constexpr float kBlockingDistance = 32.0f;
 // Frames the player waits for a clear line before trying anyway.
@@ -62,9 +60,9 @@ bool ScriptedPlayer::claw(PlayerInput& input) {
     if (chain.state != Chain::STATE_REST || chain.pItem) return false;
     CargoSlot* wrong = clawTarget();
     if (!wrong) return false;
-    pointer = input.pointer = leadForClaw(*wrong);
+    pointer = input.pointer = leadForClaw(*wrong) + miss();
     input.button = 1;
-    waitFrames = kPauseAfterAction;  // the wait for a clear line for the loaded item goes on
+    waitFrames = pace.framesAfterPress;  // the wait for a clear line for the loaded item goes on
     ++claws;
     return true;
 }
@@ -88,7 +86,7 @@ bool ScriptedPlayer::throwAtClearLine(PlayerInput& input, const Cargo& item) {
             // The launcher moves on one launch point per key press, and not while the claw is out.
             input.nextLaunchPoint = launcher.pChain->state == Chain::STATE_REST;
             stuckFrames = 0;
-            waitFrames = 1;
+            waitFrames = pace.framesAfterKey;
             return true;
         }
     }
@@ -96,10 +94,19 @@ bool ScriptedPlayer::throwAtClearLine(PlayerInput& input, const Cargo& item) {
 }
 
 void ScriptedPlayer::press(PlayerInput& input, const Vector3& at, int32_t button) {
-    pointer = input.pointer = at;
+    pointer = input.pointer = at + miss();
     input.button = button;
     stuckFrames = 0;
-    waitFrames = kPauseAfterAction;
+    waitFrames = pace.framesAfterPress;
+}
+
+Vector3 ScriptedPlayer::miss() {
+    if (pace.aimError <= 0) return Vector3();
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float angle = unit(misses) * 6.2831853f;
+    // The square root spreads the misses evenly over the disc.
+    const float length = pace.aimError * std::sqrt(unit(misses));
+    return Vector3(std::cos(angle) * length, std::sin(angle) * length, 0);
 }
 
 bool ScriptedPlayer::reachable(const CargoSlot& slot) const {

@@ -8,6 +8,7 @@
 // An item nothing in view wants is thrown away where no slot lies after a while. It only reads the level; it
 // never changes it.
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/foundation/VectorMath.h"
@@ -24,9 +25,23 @@ struct PlayerInput {
     bool nextLaunchPoint = false;  // the key that moves the launcher on to its next launch point
 };
 
+// How fast and how well the player acts. The defaults are a quick, exact player; a person is slower and
+// misses the point aimed at by up to some units, drawn from the player's own generator so that the game's
+// own draws stay as they are.
+struct PlayerPace {
+    int32_t framesAfterPress = 6;  // before the next decision after a throw or a claw
+    int32_t framesAfterKey = 1;    // after the key that moves the launcher on
+    float aimError = 0;            // the largest miss, world units
+    uint32_t seed = 1;             // of the misses
+
+    // One action a second, aims off by up to 20 units.
+    static PlayerPace human(uint32_t seed) { return {60, 60, 20.0f, seed}; }
+};
+
 class ScriptedPlayer {
 public:
-    explicit ScriptedPlayer(GameController& screen) : screen(screen) {}
+    explicit ScriptedPlayer(GameController& screen, const PlayerPace& pace = PlayerPace())
+        : screen(screen), pace(pace), misses(pace.seed) {}
 
     // The pointer and the button of the next frame.
     PlayerInput decide();
@@ -58,8 +73,12 @@ private:
     Vector3 leadForClaw(const CargoSlot& slot) const;
     // A point in the direction from the launcher whose ray passes farthest from every slot.
     Vector3 emptyDirection() const;
+    // The aim's miss: a random offset no longer than the pace's aim error.
+    Vector3 miss();
 
     GameController& screen;
+    PlayerPace pace;
+    std::minstd_rand misses;
     Vector3 pointer;
     int32_t waitFrames = 0;   // frames until the next decision
     int32_t stuckFrames = 0;  // frames the loaded item found no slot

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -25,26 +26,50 @@ struct Theme {
 
 namespace {
 
-// The grounds and plants of the worlds, and the colours of their hills.
+// The grounds and plants of the worlds, and the colours of their hills. Each plant, rock and house comes in
+// variants of its own shape, size and colour, so that no scene repeats one picture over and over.
 const Theme kThemes[] = {
-    {"meadow", "meadow.svg", {{"tree", 5}, {"bush", 4}, {"flowers", 4}, {"house", 1}, {"rock", 1}, {"pond", 1}},
+    {"meadow", "meadow.svg",
+     {{"tree", 2}, {"tree-oval", 2}, {"tree-wide", 1}, {"bush", 2}, {"bush-round", 1}, {"bush-low", 1}, {"flowers", 4},
+      {"house", 1}, {"house-barn", 1}, {"rock", 1}, {"pond", 1}},
      0x6aa844, 0x2e5a1e, 0xa8d878},
-    {"hills", "hills.svg", {{"tree", 4}, {"pine", 4}, {"bush", 3}, {"rock", 2}, {"house", 1}, {"pond", 1}}, 0x5f9a44,
-     0x2e5a22, 0x98cc74},
-    {"mountains", "mountains.svg", {{"pine", 5}, {"rock", 5}, {"bush", 1}}, 0x9a9484, 0x4e473a, 0xd4d0c4},
-    {"north", "north.svg", {{"snowpine", 6}, {"rock", 2}}, 0xdfe8ec, 0x6a8494, 0xffffff},
-    {"autumn", "autumn.svg", {{"autumn", 5}, {"tree", 2}, {"bush", 2}, {"house", 1}, {"rock", 1}, {"pond", 1}},
+    {"hills", "hills.svg",
+     {{"tree", 2}, {"tree-oval", 1}, {"tree-wide", 1}, {"pine", 2}, {"pine-slim", 1}, {"pine-round", 1}, {"bush", 1},
+      {"bush-round", 1}, {"bush-low", 1}, {"rock", 1}, {"rock-flat", 1}, {"house-cottage", 1}, {"pond", 1}},
+     0x5f9a44, 0x2e5a22, 0x98cc74},
+    {"mountains", "mountains.svg",
+     {{"pine", 2}, {"pine-slim", 2}, {"pine-round", 1}, {"rock", 2}, {"rock-flat", 2}, {"rock-pair", 1},
+      {"bush-low", 1}},
+     0x9a9484, 0x4e473a, 0xd4d0c4},
+    {"north", "north.svg", {{"snowpine", 2}, {"snowpine-slim", 2}, {"snowpine-round", 2}, {"rock", 1}, {"rock-pair", 1}},
+     0xdfe8ec, 0x6a8494, 0xffffff},
+    {"autumn", "autumn.svg",
+     {{"autumn", 2}, {"autumn-oval", 2}, {"autumn-wide", 1}, {"tree", 1}, {"tree-oval", 1}, {"bush", 1},
+      {"bush-low", 1}, {"house", 1}, {"house-cottage", 1}, {"rock", 1}, {"rock-flat", 1}, {"pond", 1}},
      0xa8944c, 0x5e4a22, 0xdcc884},
 };
+
+// A prop's family: its name up to the variant's dash ("house-barn" is a house).
+std::string family(const char* name) {
+    const char* dash = std::strchr(name, '-');
+    return dash ? std::string(name, size_t(dash - name)) : std::string(name);
+}
 
 constexpr float kBeyondTunnel = 150;  // the scene's rails run this far into the hill
 constexpr float kMoundLength = 200;   // and the hill a little further
 constexpr float kMoundWidth = 76;
 constexpr float kClearWidth = 36;     // around a stretch a frame must leave in sight
+constexpr float kClearFeather = 4;    // and the width of each step of its soft edge
+constexpr int kClearFeatherSteps = 3;
 constexpr float kPadClearing = 30;    // the launch pad's level spot
 constexpr float kRoadReach = 170;     // a lane's length each side of its bridge
 constexpr float kLongHidden = 70;     // a hidden stretch this long runs through a hump, a shorter one under a bridge
 constexpr uint32_t kStone = 0xb8ae98, kStoneDark = 0x4e473a;
+// The part of the picture the player sees: the level's camera looks 16 units above the picture's centre, so
+// the bottom 20 picture pixels lie below the screen, and the HUD bar's 40 units cover the top 30.
+constexpr float kViewTop = 30, kViewBottom = 580;
+constexpr float kCuttingLead = 150;   // a cutting towards a tunnel out of sight starts this far inside the view
+constexpr float kCuttingWidth = 150;  // the banks' width across the track
 
 void colour(cairo_t* cr, uint32_t rgb, double alpha = 1) {
     cairo_set_source_rgba(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
@@ -220,6 +245,7 @@ bool SceneBuilder::paint(std::string& error) {
         cairo_pattern_destroy(spot);
     }
     paintRoads(cr);
+    paintCuttings(cr);
     const bool ok = scatterProps(cr, error);
     if (ok) paintTracks(cr);
     cairo_destroy(cr);
@@ -282,9 +308,10 @@ bool SceneBuilder::scatterProps(cairo_t* cr, std::string& error) {
             }
             pick -= weight;
         }
-        const bool big = std::strcmp(name, "pond") == 0 || std::strcmp(name, "house") == 0;
-        if (big && counts[name] >= 2) continue;
-        const float scale = 0.85f + 0.3f * nextRandom(seed);
+        const std::string kind = family(name);
+        const bool big = kind == "pond" || kind == "house";
+        if (big && counts[kind] >= 2) continue;
+        const float scale = big ? 0.85f + 0.3f * nextRandom(seed) : 0.7f + 0.6f * nextRandom(seed);
         const float radius = (std::strcmp(name, "pond") == 0 ? 36.0f : big ? 24.0f : 18.0f) * scale;
         const float x = 10 + 780 * nextRandom(seed), y = 20 + 580 * nextRandom(seed);
         const float cx = x, cy = y - radius * 0.8f;
@@ -309,7 +336,7 @@ bool SceneBuilder::scatterProps(cairo_t* cr, std::string& error) {
         });
         if (nearPad || crowded || underCover || onRoad) continue;
         chosen.push_back({name, x, y, scale});
-        ++counts[name];
+        ++counts[kind];
     }
     // Back to front.
     std::sort(chosen.begin(), chosen.end(), [](const Placed& a, const Placed& b) { return a.y < b.y; });
@@ -375,7 +402,8 @@ void SceneBuilder::paintMound(cairo_t* cr, const SceneTrack& track, float from, 
     if (line.size() < 2) return;
     cairo_push_group(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    // Round ends: beside a mouth the hill bulges round the cut the track in sight leaves through it.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     // The hill: a band from the mouth on, and knolls of varying size along it behind the mouths.
     std::vector<float> knolls;
     uint32_t shape = seed ^ uint32_t(from * 13);
@@ -396,27 +424,30 @@ void SceneBuilder::paintMound(cairo_t* cr, const SceneTrack& track, float from, 
             cairo_fill(cr);
         }
     };
-    cairo_save(cr);
-    cairo_translate(cr, 7, 9);
-    colour(cr, 0x102008, 0.25);
-    body(kMoundWidth + 4);
-    cairo_restore(cr);
+    // A see-through layer of the hill's shape is painted opaque in a group of its own and laid on as a
+    // whole: the band and the knolls overlap, and each laid on with its own alpha would ring the hill with
+    // the seams of the overlaps.
+    auto shade = [&](uint32_t rgb, double alpha, float width, double dx, double dy) {
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_translate(cr, dx, dy);
+        colour(cr, rgb);
+        body(width);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    };
+    shade(0x102008, 0.25, kMoundWidth + 4, 7, 9);
     colour(cr, theme->hillDark);
     body(kMoundWidth + 5);
     colour(cr, theme->hill);
     body(kMoundWidth);
-    // Light from the top left: a lighter crest inside the hill, a darker foot below it.
+    // Light from the top left: a lighter crest inside the hill, a darker foot below it, each in soft steps.
     cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-    cairo_save(cr);
-    cairo_translate(cr, 9, 11);
-    colour(cr, theme->hillDark, 0.45);
-    body(kMoundWidth);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, -7, -8);
-    colour(cr, theme->hillLight, 0.3);
-    body(kMoundWidth * 0.55f);
-    cairo_restore(cr);
+    for (int step = 0; step < 4; ++step) {
+        const float k = float(step) / 4;
+        shade(theme->hillDark, 0.12, kMoundWidth * (1 - 0.12f * k), 9 + 4 * k, 11 + 5 * k);
+        shade(theme->hillLight, 0.09, kMoundWidth * (0.7f - 0.12f * k), -5 - 3 * k, -6 - 3 * k);
+    }
     // Tufts along the crest.
     uint32_t state = seed ^ uint32_t(from * 7);
     for (size_t i = 2; i < line.size(); i += 3) {
@@ -443,6 +474,70 @@ void SceneBuilder::paintMound(cairo_t* cr, const SceneTrack& track, float from, 
     }
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
+}
+
+void SceneBuilder::paintCuttings(cairo_t* cr) {
+    const auto inView = [](const TrackPoint& p, float inset) {
+        return p.x >= inset && p.x < 800 - inset && p.y >= kViewTop + inset && p.y < kViewBottom - inset;
+    };
+    for (const SceneTrack& track : tracks.tracks) {
+        const float tunnel = track.design->tunnelLambda;
+        if (inView(track.at(tunnel), 30)) continue;
+        // Where the track last leaves the view before the tunnel.
+        float leave = tunnel;
+        while (leave > 0 && !inView(track.at(leave), 0)) leave -= 4;
+        const float from = std::max(0.0f, leave - kCuttingLead);
+        const std::vector<TrackPoint> line = track.piece(from, tunnel + kBeyondTunnel);
+        if (line.size() < 2) continue;
+        // The banks rise from the ground over the first stretch: discs that grow along the track.
+        const auto banks = [&](float width) {
+            for (const TrackPoint& p : line) {
+                const float rise = std::clamp((p.distance - from) / 110.0f, 0.0f, 1.0f);
+                const float r = width / 2 * rise * rise * (3 - 2 * rise);
+                if (r < 1) continue;
+                cairo_new_path(cr);
+                cairo_arc(cr, p.x, p.y, r, 0, 2 * std::numbers::pi);
+                cairo_fill(cr);
+            }
+        };
+        const auto cut = [&](float width, float lead) {
+            std::vector<TrackPoint> inner;
+            for (const TrackPoint& p : line)
+                if (p.distance >= from + lead) inner.push_back(p);
+            if (inner.size() < 2) return;
+            cairo_new_path(cr);
+            TrackPainter::addPolyline(cr, inner);
+            cairo_set_line_width(cr, width);
+            cairo_stroke(cr);
+        };
+        cairo_save(cr);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        // Each see-through layer is painted opaque in a group and laid on whole, so overlaps leave no seams.
+        const auto layer = [&](uint32_t rgb, double alpha, double dx, double dy, const std::function<void()>& shape) {
+            cairo_push_group(cr);
+            cairo_translate(cr, dx, dy);
+            colour(cr, rgb);
+            shape();
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        };
+        layer(0x102008, 0.25, 7, 9, [&] { banks(kCuttingWidth + 4); });
+        colour(cr, theme->hillDark);
+        banks(kCuttingWidth + 5);
+        colour(cr, theme->hill);
+        banks(kCuttingWidth);
+        layer(theme->hillLight, 0.25, -6, -7, [&] { banks(kCuttingWidth * 0.6f); });
+        // The cut: stone walls going down to a gravel floor, shaded from the top left.
+        colour(cr, kStoneDark);
+        cut(74, 55);
+        colour(cr, kStone);
+        cut(68, 60);
+        layer(kStoneDark, 0.35, 5, 6, [&] { cut(58, 64); });
+        colour(cr, 0x8a7c62);
+        cut(50, 66);
+        cairo_restore(cr);
+    }
 }
 
 SceneBuilder::Overpass SceneBuilder::overpass(const SceneTrack& track, int section, float depth) const {
@@ -564,22 +659,28 @@ bool SceneBuilder::paintDressing(cairo_t* cr, float depth, std::string& error) {
 
 void SceneBuilder::clearVisibleTrack(cairo_t* cr, float depth) {
     const float over = std::fabs(depth);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_width(cr, kClearWidth);
-    for (const SceneTrack& track : tracks.tracks) {
-        const auto visible = [&](const TrackPoint& p) { return p.depth < over && !track.hidden(p.distance); };
-        for (const std::vector<TrackPoint>& run : runs(track, track.design->tunnelLambda, visible)) {
-            cairo_new_path(cr);
-            TrackPainter::addPolyline(cr, run);
-            cairo_stroke(cr);
+    // Cleared whole over the clearing's width, then faded out over a few steps beyond it, so that a hill or
+    // a deck cut open for a track in sight ends in a soft edge rather than a hard straight one.
+    for (int step = kClearFeatherSteps; step >= 0; --step) {
+        cairo_set_operator(cr, step == 0 ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source_rgba(cr, 0, 0, 0, step == 0 ? 1.0 : 0.3);
+        const float grow = kClearFeather * float(step);
+        cairo_set_line_width(cr, kClearWidth + 2 * grow);
+        for (const SceneTrack& track : tracks.tracks) {
+            const auto visible = [&](const TrackPoint& p) { return p.depth < over && !track.hidden(p.distance); };
+            for (const std::vector<TrackPoint>& run : runs(track, track.design->tunnelLambda, visible)) {
+                cairo_new_path(cr);
+                TrackPainter::addPolyline(cr, run);
+                cairo_stroke(cr);
+            }
         }
-    }
-    for (const auto& [x, y] : tracks.launchPads) {
-        cairo_new_path(cr);
-        cairo_arc(cr, x, y, kPadClearing + 4, 0, 2 * std::numbers::pi);
-        cairo_fill(cr);
+        for (const auto& [x, y] : tracks.launchPads) {
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, kPadClearing + 4 + grow, 0, 2 * std::numbers::pi);
+            cairo_fill(cr);
+        }
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }

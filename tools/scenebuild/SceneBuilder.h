@@ -56,6 +56,9 @@ private:
     };
     Overpass overpass(const SceneTrack& track, int section, float depth) const;
     void paintRoads(cairo_t* cr);
+    // A track whose tunnel mouth lies out of sight (under the HUD bar or beyond the picture's edge) runs into
+    // a cutting between two banks on its last stretch in view, so that the player sees where it goes in.
+    void paintCuttings(cairo_t* cr);
     void paintHidden(cairo_t* cr, const SceneTrack& track, int section, float depth);
     bool paintDressing(cairo_t* cr, float depth, std::string& error);
     void clearVisibleTrack(cairo_t* cr, float depth);
