@@ -71,6 +71,8 @@ TEST_F(WorldMapTest, LevelsMapToWorldsStagesAndRouteDistances) {
         EXPECT_FLOAT_EQ(WorldManager::targetDistance(c.level), c.target) << c.level;
     }
     EXPECT_EQ(WorldManager::getLastLevel(), 82);
+    // A loaded profile's level is kept within the designs and the ending's level past them.
+    EXPECT_EQ(ProfileData::kLevelCount, WorldManager::getLastLevel() + 1);
     EXPECT_EQ(WorldManager::firstLevelOf(13), 74);
     EXPECT_FLOAT_EQ(WorldManager::distanceOf(14), 3105);
 }
