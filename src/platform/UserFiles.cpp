@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -45,6 +46,14 @@ bool restrictFolderToUser(const std::string& path) {
     bool ok = ::fstat(fd, &info) == 0 && ((info.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
     ::close(fd);
     return ok;
+}
+
+std::string unusableFolderReason(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
 }
 
 bool isWritableFolder(const std::string& path) {

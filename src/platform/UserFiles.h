@@ -19,6 +19,8 @@ bool removeUserFile(const std::string& path);
 bool restrictFolderToUser(const std::string& path);
 // Whether path is a folder in which this process can create files.
 bool isWritableFolder(const std::string& path);
+// Why path is no folder in which this process can create files (the system's text); empty when it is one.
+std::string unusableFolderReason(const std::string& path);
 
 enum class InstanceLock {
     Taken,        // this process holds it until it ends
