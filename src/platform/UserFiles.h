@@ -27,8 +27,11 @@ enum class InstanceLock {
     HeldElsewhere,  // another process holds it
     Unavailable,  // the lock file cannot be created or locked
 };
-// Takes an advisory lock on the file at path (created for the user alone), kept until the process ends and
-// never inherited by started programs.
+// Takes an advisory lock on the file at path (created for the user alone), kept until the process ends or
+// releaseInstanceLock and never inherited by started programs.
 InstanceLock lockForInstance(const std::string& path);
+// Gives the lock taken by lockForInstance up; nothing when none is held. Called before the process may fork
+// a child that outlives it (a fatal message box), which would otherwise hold the lock on.
+void releaseInstanceLock();
 
 }  // namespace platform
