@@ -122,9 +122,12 @@ public:
     // "Vivadevi.hst".
     static std::u16string getFileName();
 
+    // Brings a record read from the configuration file into range: every setting outside its range takes its
+    // default (load calls it after a successful read).
+    void clampToRanges();
+
 private:
     GameConfigurationRecord& record() { return *this; }
-    void clampToRanges();
     void clampCountry();
 
     // Ties the high-score entries to this game so that altered entries can be told apart; it is an

@@ -23,6 +23,7 @@
 #include "engine/media/Texture.h"
 #include "frontend/ContextIntro.h"
 #include "frontend/ContextMenu.h"
+#include "frontend/ContextMessageBox.h"
 #include "frontend/ContextSplash.h"
 #include "frontend/GUIthemeMinimal.h"
 #include "frontend/GUIthemeStandard.h"
@@ -183,6 +184,17 @@ void Global::saveUserData() {
     profileManager.save();
     gameConfiguration.save();
     if (qel) qel->saveSettings();
+    tellUserDataNotKept();
+}
+
+void Global::tellUserDataNotKept() {
+    std::u16string folder, reason;
+    // The note stays for a later save while there is no screen stack to show it on.
+    if (!pContextManager || !takeUserDataNotKept(folder, reason)) return;
+    auto* box = new ContextMessageBox();
+    box->message = format(getText(TextId::USERDATANOTKEPT), folder, reason);
+    box->layout();
+    pContextManager->push(box);
 }
 
 std::u16string Global::int2text(int32_t value) {

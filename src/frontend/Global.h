@@ -47,7 +47,8 @@ public:
     // Copies the configuration into the engine: frame period, sample rate, volumes, the presentation
     // (a negative width or height keeps the video mode) and the detail flag.
     void applySettings(int32_t width, int32_t height);
-    // Logs "Saving." and writes the profiles, the configuration and the engine settings, in that order.
+    // Logs "Saving." and writes the profiles, the configuration and the engine settings, in that order;
+    // then, the first time in a run that user data could not be written, tells the player in a message box.
     void saveUserData();
 
     // The value in decimal with the current language's thousands separator between groups of three digits
@@ -96,6 +97,8 @@ public:
     int32_t lastHighScoreRank = -1;       // rank 0 to 9 of the entry added last, or -1
 
 private:
+    // Pushes the message box that says the player's data is not kept, once per run (see saveUserData).
+    void tellUserDataNotKept();
     void printRecordSizes();
     void startLoading();
     void startWithoutLoader();

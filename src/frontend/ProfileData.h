@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/foundation/FixedString.h"
 #include "engine/foundation/MaskedInt.h"
 
 struct ProfileData {
+    // The ranges play keeps a profile in. Levels 0 to kLevelCount - 1 have designs; level kLevelCount is
+    // reached by winning the last one, and the world map then shows the ending and starts over at 0.
+    static constexpr int32_t kLevelCount = 83;
+    // Far more lives than a whole game can earn (one per hundred stars, three at the start).
+    static constexpr int32_t kMaxLives = 999;
+    static constexpr int32_t kStarsPerLife = 100;  // stars run from 0 to kStarsPerLife - 1
+
     // A nameless profile with a fresh identity and fresh counters for a new game (lives 3).
     ProfileData();
 
@@ -23,6 +31,10 @@ struct ProfileData {
     int32_t addStar();
     // Moves to the next level and raises the highest level when the new level is above it.
     void advanceLevel();
+    // Brings a profile read from a file into the ranges above (the name gets its terminator, a level
+    // beyond the last design has no saved game); answers one line per field it changed, for the log.
+    // unsignedMarks is left as read, so that no forged score becomes a signed one.
+    std::vector<std::u16string> clampToRanges();
     // The path of this profile's saved game: the profile file's path, ".", the identity in 8 hex digits.
     std::u16string getSavedGamePath() const;
 

@@ -35,10 +35,20 @@ ProfileManager::~ProfileManager() {
 }
 
 void ProfileManager::load() {
-    FileManager::loadUserFile(&record(), sizeof(ProfileManagerRecord), getUserDataDirectory(), getFileName(),
-                              std::u16string(kVersionText));
+    if (!FileManager::loadUserFile(&record(), sizeof(ProfileManagerRecord), getUserDataDirectory(), getFileName(),
+                                   std::u16string(kVersionText)))
+        return;
+    clampLoaded();
+}
+
+void ProfileManagerRecord::clampLoaded() {
     // Only a file written elsewhere can hold another index; no slot outside the ten is ever used.
     if (!isSlot(currentProfile)) currentProfile = 0;
+    // A correctly signed file may still have been written elsewhere: a value play cannot produce would
+    // end the game later (a level without a design), so it is brought into range here.
+    for (int32_t i = 0; i < kSlotCount; ++i)
+        for (const std::u16string& change : profiles[i].clampToRanges())
+            logMethod("ProfileManager::load", format(u"Profile %d: %s.", i, change));
 }
 
 void ProfileManager::save() {

@@ -14,6 +14,10 @@ struct ProfileManagerRecord {
 
     uint32_t currentProfile;           // index 0 to 9 of the current profile's slot
     ProfileData profiles[kSlotCount];  // a slot is free while its name is empty
+
+    // Brings a record read from the profile file into the ranges play produces: a current index outside
+    // the slots becomes 0, and every slot is checked (ProfileData::clampToRanges), each change logged.
+    void clampLoaded();
 };
 
 static_assert(sizeof(ProfileManagerRecord) == 18484);

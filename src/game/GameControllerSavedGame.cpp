@@ -9,6 +9,7 @@
 #include "engine/foundation/FileManager.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Packet.h"
+#include "engine/foundation/SystemUtils.h"
 #include "engine/foundation/TextUtils.h"
 #include "frontend/ProfileData.h"
 #include "game/Game.h"
@@ -104,6 +105,7 @@ bool GameController::save() {
     if (!platform::writeFileAtomically(wstringToSystemUtf8(path), bytes.data(), bytes.size(), reason)) {
         logMethod("GameController::save", u"Can't open file, aborting save.");
         logMethod("GameController::save", format(u"The old file stays: %s", systemUtf8ToWString(reason)));
+        noteUserDataNotKept(path, systemUtf8ToWString(reason));
         return false;
     }
     profile->bHasSavedGame = 1;

@@ -28,4 +28,16 @@ inline void checkFinite(Packet& packet, std::initializer_list<float> values) {
         if (!std::isfinite(value)) packet.setError();
 }
 
+// When reading: marks the packet damaged unless low <= value <= high (a value that is not a number fails).
+inline void checkWithin(Packet& packet, std::initializer_list<float> values, float low, float high) {
+    if (packet.isWriting()) return;
+    for (float value : values)
+        if (!(value >= low && value <= high)) packet.setError();
+}
+
+// When reading: marks the packet damaged unless value is exactly the one the game always writes.
+inline void checkExactly(Packet& packet, float value, float expected) {
+    if (!packet.isWriting() && value != expected) packet.setError();
+}
+
 }  // namespace savedgame

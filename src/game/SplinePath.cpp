@@ -60,6 +60,8 @@ void SplinePath::build() {
 }
 
 int32_t SplinePath::sampleIndex(float distance, float* remainder) const {
+    // Not a number has no place on the path (and no integer); it reads as the start.
+    if (std::isnan(distance)) distance = 0.0f;
     distance = std::clamp(distance, 0.0f, length);
     const int32_t index = static_cast<int32_t>(distance / step);
     if (remainder) *remainder = distance - step * static_cast<float>(index);

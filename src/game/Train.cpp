@@ -13,10 +13,21 @@
 #include "game/TrackSpacingTable.h"
 #include "game/TrainSet.h"
 
+namespace {
+
+// Every train has the same body; a saved game holding another one was not written by the game.
+constexpr float kTrainMass = 1.0f;
+constexpr float kTrainDamping = 5.0f;
+// Track distances, speeds and pushes lie far inside this in play (a track is a few thousand units long,
+// the levels' speed limits a few thousand units a second); it is the body's own speed limit.
+constexpr float kLargestMagnitude = 1e6f;
+
+}  // namespace
+
 Train::Train() : cars(new QelBase()) {
     appendChild(cars);
-    body.mass = 1.0f;
-    body.damping = 5.0f;
+    body.mass = kTrainMass;
+    body.damping = kTrainDamping;
 }
 
 Car* Train::firstCar() const {
@@ -76,6 +87,15 @@ void Train::tick(double time, double dt) {
     first->trackFront = body.position.x;
     layout();
     QelBase::tick(time, dt);
+}
+
+void Train::checkBody(Packet& packet) const {
+    savedgame::checkExactly(packet, body.mass, kTrainMass);
+    savedgame::checkExactly(packet, body.damping, kTrainDamping);
+    savedgame::checkExactly(packet, body.friction, 0.0f);
+    for (const Vector3& v : {body.position, body.previousPosition, body.velocity, body.acceleration, body.force})
+        savedgame::checkWithin(packet, {v.x, v.y, v.z}, -kLargestMagnitude, kLargestMagnitude);
+    savedgame::checkWithin(packet, {body.maxSpeed, body.minSpeed}, -kLargestMagnitude, kLargestMagnitude);
 }
 
 void Train::layout() {
@@ -152,6 +172,7 @@ void Train::split(Car* car) {
 
 void Train::serialize(Packet& packet) {
     body.serialize(packet);
+    checkBody(packet);
     int32_t count = LiveChildren<Car>::count(*cars);
     packet.doInt(count);
     if (packet.isWriting()) {

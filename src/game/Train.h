@@ -54,4 +54,6 @@ public:
 
 private:
     void placeCar(Car& car, float s, Track& track);
+    // When reading a saved game: marks the packet damaged unless the body is one the game can have written.
+    void checkBody(Packet& packet) const;
 };

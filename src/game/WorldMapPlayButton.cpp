@@ -25,6 +25,8 @@ void WorldMapPlayButton::onClick() {
     Game* game = getGame();
     if (!game || !game->pContextManager) return;
     game->applySettings(-1, -1);
+    // The flag is from the last tick: the level screen it saw may have gone since (a level that just ended).
+    newGame = !game->gameController;
     if (newGame) game->gameController = new GameController();
     game->gameController->closeRequested = false;
     game->pContextManager->push(game->gameController);

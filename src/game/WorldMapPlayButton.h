@@ -12,7 +12,8 @@ public:
     void tick(double time, double dt) override;
     // The item, and its children only while highlighted.
     void render() override;
-    // Pushes a new level screen and starts it, or pushes the kept one and continues it.
+    // Pushes the level screen the game keeps and continues it, or, when there is none now, a new one and
+    // starts it.
     void onClick() override;
 
     bool newGame = true;  // the game holds no level screen (as of the last tick)

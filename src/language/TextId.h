@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-// Text identifiers 0 to 824. Each enumerator is the identifier's key; the one key taken by a standard
+// Text identifiers 0 to 825. Each enumerator is the identifier's key; the one key taken by a standard
 // macro ("NULL") is spelled with a trailing underscore here and keeps its key text.
 enum class TextId : int {
 #define TEXTID(number, name) name = number,
@@ -11,7 +11,7 @@ enum class TextId : int {
 };
 
 // Number of text slots per language: every number from 0 to the last identifier.
-inline constexpr int kTextSlotCount = 825;
+inline constexpr int kTextSlotCount = 826;
 
 // One identifier and its key, the name under which it is registered and looked up.
 struct TextIdKey {

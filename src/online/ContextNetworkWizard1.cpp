@@ -6,6 +6,7 @@
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/MemoryIniFile.h"
 #include "engine/foundation/TextUtils.h"
+#include "engine/media/TextMarkup.h"
 #include "frontend/ContextHelp.h"
 #include "frontend/Global.h"
 #include "frontend/MenuButton.h"
@@ -147,5 +148,5 @@ void ContextNetworkWizard1::applyFrame(const ByteBuffer& payload) {
     NetAddress masterServer;
     if (c && settings.hasKey(u"", u"masterServer") && scanMasterServer(settings.getString(u"", u"masterServer"), masterServer))
         std::memcpy(&c->masterServerAddress, masterServer.bytes.data(), sizeof c->masterServerAddress);
-    if (settings.hasKey(u"", u"message")) viewer->addMessage(settings.getString(u"", u"message"));
+    if (settings.hasKey(u"", u"message")) viewer->addMessage(dropUnreadableMarkup(settings.getString(u"", u"message")));
 }

@@ -6,6 +6,7 @@
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/media/FontQuad.h"
+#include "engine/media/TextMarkup.h"
 #include "frontend/ContextMenu.h"
 #include "frontend/MenuButtonClose.h"
 #include "frontend/MessageViewer.h"
@@ -69,7 +70,7 @@ int32_t OnlinePageLayout::takeOutcome(HttpRequest* request) {
 }
 
 void OnlinePageLayout::addReplyLines(MessageViewer& viewer, const ByteBuffer& reply) {
-    for (const std::u16string& line : splitLines(reply.toText())) viewer.addMessage(line);
+    for (const std::u16string& line : splitLines(reply.toText())) viewer.addMessage(dropUnreadableMarkup(line));
 }
 
 void OnlinePageLayout::showUploadOutcome(MessageViewer& viewer, const HttpRequest& request, int32_t outcome,

@@ -14,6 +14,7 @@ KeyboardDevice& KeyboardDevice::system() {
 void KeyboardDevice::pushKey(int32_t keyCode, bool down) {
     if (keyCode <= 0 || keyCode >= kKeyCount) return;
     state[static_cast<size_t>(keyCode)] = down ? 0x80 : 0;
+    if (down) wentDown[static_cast<size_t>(keyCode)] = 0x80;
 }
 
 void KeyboardDevice::pushScancode(int32_t sdlScancode, bool down) {
@@ -24,6 +25,7 @@ void KeyboardDevice::setFocus(bool nowFocused) {
     focused = nowFocused;
     if (focused) return;
     state.fill(0);
+    wentDown.fill(0);
     acquired = false;
 }
 
@@ -32,9 +34,10 @@ bool KeyboardDevice::acquire() {
     return acquired;
 }
 
-bool KeyboardDevice::readState(uint8_t* keys) const {
+bool KeyboardDevice::readState(uint8_t* keys) {
     if (!acquired) return false;
-    std::copy(state.begin(), state.end(), keys);
+    for (size_t key = 0; key < state.size(); ++key) keys[key] = state[key] | wentDown[key];
+    wentDown.fill(0);
     return true;
 }
 

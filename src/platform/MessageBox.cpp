@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#include "platform/UserFiles.h"
 
 namespace platform {
 
@@ -17,6 +20,11 @@ bool hasDisplay() {
 }  // namespace
 
 void showErrorMessageBox(const std::string& title, const std::string& text) {
+    // The window system may show the box from a forked child: were the program killed meanwhile, that
+    // child would keep the lock and refuse every later start. And the window system's own handler would
+    // turn SIGTERM into a quit event that nobody reads any more.
+    releaseInstanceLock();
+    std::signal(SIGTERM, SIG_DFL);
     if (std::getenv("RIMO_NO_MESSAGE_BOX") || !hasDisplay()) return;
     // Owned by the window that has the focus, when the window system is up.
     SDL_Window* owner = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -47,19 +48,43 @@ bool restrictFolderToUser(const std::string& path) {
     return ok;
 }
 
+std::string unusableFolderReason(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
 bool isWritableFolder(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+namespace {
+
+int heldLock = -1;  // the descriptor of the lock this process holds
+
+}  // namespace
+
 InstanceLock lockForInstance(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return InstanceLock::Unavailable;
     ::fchmod(fd, 0600);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLock::Taken;  // the descriptor stays open
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        releaseInstanceLock();
+        heldLock = fd;  // stays open while the lock is held
+        return InstanceLock::Taken;
+    }
     const bool held = errno == EWOULDBLOCK;
     ::close(fd);
     return held ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+}
+
+void releaseInstanceLock() {
+    if (heldLock < 0) return;
+    ::close(heldLock);
+    heldLock = -1;
 }
 
 }  // namespace platform

@@ -19,14 +19,19 @@ bool removeUserFile(const std::string& path);
 bool restrictFolderToUser(const std::string& path);
 // Whether path is a folder in which this process can create files.
 bool isWritableFolder(const std::string& path);
+// Why path is no folder in which this process can create files (the system's text); empty when it is one.
+std::string unusableFolderReason(const std::string& path);
 
 enum class InstanceLock {
     Taken,        // this process holds it until it ends
     HeldElsewhere,  // another process holds it
     Unavailable,  // the lock file cannot be created or locked
 };
-// Takes an advisory lock on the file at path (created for the user alone), kept until the process ends and
-// never inherited by started programs.
+// Takes an advisory lock on the file at path (created for the user alone), kept until the process ends or
+// releaseInstanceLock and never inherited by started programs.
 InstanceLock lockForInstance(const std::string& path);
+// Gives the lock taken by lockForInstance up; nothing when none is held. Called before the process may fork
+// a child that outlives it (a fatal message box), which would otherwise hold the lock on.
+void releaseInstanceLock();
 
 }  // namespace platform

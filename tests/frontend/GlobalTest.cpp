@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelGraphics.h"
 #include "frontend/ContextIntro.h"
+#include "frontend/ContextMessageBox.h"
 #include "frontend/ContextSplash.h"
 #include "frontend/GUIthemeMinimal.h"
 #include "frontend/GUIthemeStandard.h"
@@ -115,6 +117,28 @@ TEST_F(GlobalTest, SavingLogsAndWritesProfilesConfigurationAndSettings) {
     EXPECT_TRUE(testsupport::pathExists(folder + "Vivadevi.hst"));
     std::vector<std::string> lines = fe.drawing.e.logTexts();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Global::saveUserData(): Saving."), lines.end());
+}
+
+// A save that fails (here a folder stands where the profile file goes) is told to the player in a message
+// box naming the folder and the reason, once in a run however often saving fails again.
+TEST_F(GlobalTest, AFailedSaveIsToldOnceInAMessageBox) {
+    const std::string folder = fe.drawing.e.dir.path() + "/Vantorel studios/Vivadevi/1.47/";
+    std::filesystem::create_directories(folder + "Vivadevi.pro/blocked");
+    ASSERT_TRUE(fe.global->pContextManager);
+    auto boxes = [&] {
+        std::vector<ContextMessageBox*> found;
+        for (BasicLink* node = fe.global->pContextManager->firstChild; node; node = node->next)
+            if (auto* box = dynamic_cast<ContextMessageBox*>(node)) found.push_back(box);
+        return found;
+    };
+    fe.global->saveUserData();
+    ASSERT_EQ(boxes().size(), 1u);
+    const std::string message = wstringToUtf8(boxes()[0]->message);
+    EXPECT_NE(message.find(folder), std::string::npos) << message;
+    EXPECT_NE(message.find("rename"), std::string::npos) << message;
+    EXPECT_TRUE(testsupport::pathExists(folder + "Vivadevi.hst")) << "the other files are still written";
+    fe.global->saveUserData();
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 // A screen made by the registry, which notes the order of the pushes.

@@ -254,10 +254,63 @@ TEST_F(ProfileManagerTest, NameWithoutATerminatorIsReadWithinItsField) {
     }
     writeUserFile(recordBytes(record), "Vivadevi.pro");
     ProfileManager manager;
-    EXPECT_EQ(manager.getProfileName(1), std::u16string(256, u'A'));
+    // The name is cut to its field's 255 bytes of text and gets its terminator on loading.
+    EXPECT_EQ(manager.getProfileName(1), std::u16string(255, u'A'));
     // The current slot's name is cut when it is announced, and gets its terminator.
     EXPECT_EQ(manager.getProfileName(0), std::u16string(16, u'A'));
     EXPECT_EQ(manager.profiles[0].name.bytes[16], 0);
+}
+
+// A correctly signed file with counters no play can produce: each is brought into range with a log line,
+// never ending the game; the mark that keeps a forged score unsigned stays.
+TEST_F(ProfileManagerTest, CountersOutsideTheirRangesAreClampedWhenLoaded) {
+    struct Case {
+        MaskedInt ProfileData::*counter;
+        int32_t stored, loaded;
+        const char* line;  // the log line, or null when the value is in range
+    } cases[] = {
+        {&ProfileData::level, INT32_MAX, 83, "ProfileManager::load(): Profile 0: level 2147483647 out of range, set to 83."},
+        {&ProfileData::level, -1, 0, "ProfileManager::load(): Profile 0: level -1 out of range, set to 0."},
+        {&ProfileData::level, 82, 82, nullptr},
+        {&ProfileData::highestLevel, 84, 83, "ProfileManager::load(): Profile 0: highestLevel 84 out of range, set to 83."},
+        {&ProfileData::score, INT32_MIN, 0, "ProfileManager::load(): Profile 0: score -2147483648 out of range, set to 0."},
+        {&ProfileData::score, INT32_MAX, INT32_MAX, nullptr},
+        {&ProfileData::lives, -5, 0, "ProfileManager::load(): Profile 0: lives -5 out of range, set to 0."},
+        {&ProfileData::lives, 1000, 999, "ProfileManager::load(): Profile 0: lives 1000 out of range, set to 999."},
+        {&ProfileData::stars, 100, 99, "ProfileManager::load(): Profile 0: stars 100 out of range, set to 99."},
+        {&ProfileData::unsignedMarks, -7, -7, nullptr},
+    };
+    for (const Case& c : cases) {
+        ProfileManagerRecord record;
+        std::memset(static_cast<void*>(&record), 0, sizeof(record));
+        record.profiles[0] = ProfileData();
+        record.profiles[0].name.assign(u"Ann");
+        (record.profiles[0].*c.counter).set(c.stored);
+        writeUserFile(recordBytes(record), "Vivadevi.pro");
+        LoggedEngine logged;
+        ProfileManager manager;
+        EXPECT_EQ((manager.profiles[0].*c.counter).rekey(), c.loaded) << c.stored;
+        std::vector<std::string> loads;
+        for (const std::string& line : logged.logTexts())
+            if (line.rfind("ProfileManager::load", 0) == 0) loads.push_back(line);
+        EXPECT_EQ(loads, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.stored;
+    }
+}
+
+TEST_F(ProfileManagerTest, AProfilePastTheLastLevelKeepsNoSavedGame) {
+    ProfileManagerRecord record;
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
+    for (int slot : {0, 1}) {
+        record.profiles[slot] = ProfileData();
+        record.profiles[slot].name.assign(u"Ann");
+        record.profiles[slot].bHasSavedGame = 1;
+    }
+    record.profiles[0].level.set(ProfileData::kLevelCount);
+    record.profiles[1].level.set(ProfileData::kLevelCount - 1);
+    writeUserFile(recordBytes(record), "Vivadevi.pro");
+    ProfileManager manager;
+    EXPECT_EQ(manager.profiles[0].bHasSavedGame, 0);
+    EXPECT_EQ(manager.profiles[1].bHasSavedGame, 1);
 }
 
 }  // namespace

@@ -465,6 +465,16 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
              frontSet(c).firstTrain()->body.velocity.x = std::numeric_limits<float>::infinity();
          }, nullptr},
         {"a level field not a number", [&](GameController& c) { c.progress = nan; }, nullptr},
+        // Finite values the game never writes: a train's mass and braking are fixed, its track position
+        // and speed lie far inside these.
+        {"a train mass of 0", [](GameController& c) { frontSet(c).firstTrain()->body.mass = 0; }, nullptr},
+        {"a tiny train mass", [](GameController& c) { frontSet(c).firstTrain()->body.mass = 1e-30f; }, nullptr},
+        {"a negative train damping", [](GameController& c) { frontSet(c).firstTrain()->body.damping = -5; }, nullptr},
+        {"a train friction", [](GameController& c) { frontSet(c).firstTrain()->body.friction = 3; }, nullptr},
+        {"a train position far beyond the track", [](GameController& c) {
+             frontSet(c).firstTrain()->body.position.x = 3e38f;
+         }, nullptr},
+        {"a train speed of 1e30", [](GameController& c) { frontSet(c).firstTrain()->body.velocity.x = -1e30f; }, nullptr},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);

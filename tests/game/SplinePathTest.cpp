@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -53,6 +54,10 @@ TEST_F(StraightPathTest, DistancesMapToSampleIndexAndRemainder) {
         EXPECT_NEAR(remainder, c.remainder, 1e-4f) << c.distance;
     }
     EXPECT_EQ(path.sampleIndex(500, nullptr), static_cast<int32_t>(path.length / 8)) << "clamped to the length";
+    // Distances that are no numbers or infinite stay on the path (no undefined conversion to an index).
+    EXPECT_EQ(path.sampleIndex(std::numeric_limits<float>::quiet_NaN(), nullptr), 0);
+    EXPECT_EQ(path.sampleIndex(-std::numeric_limits<float>::infinity(), nullptr), 0);
+    EXPECT_EQ(path.sampleIndex(std::numeric_limits<float>::infinity(), nullptr), static_cast<int32_t>(path.length / 8));
 }
 
 TEST_F(StraightPathTest, PointsBetweenSamplesAreInterpolatedAndTheEndIsTheLastSample) {

@@ -71,6 +71,8 @@ TEST_F(WorldMapTest, LevelsMapToWorldsStagesAndRouteDistances) {
         EXPECT_FLOAT_EQ(WorldManager::targetDistance(c.level), c.target) << c.level;
     }
     EXPECT_EQ(WorldManager::getLastLevel(), 82);
+    // A loaded profile's level is kept within the designs and the ending's level past them.
+    EXPECT_EQ(ProfileData::kLevelCount, WorldManager::getLastLevel() + 1);
     EXPECT_EQ(WorldManager::firstLevelOf(13), 74);
     EXPECT_FLOAT_EQ(WorldManager::distanceOf(14), 3105);
 }
@@ -262,6 +264,30 @@ TEST_F(WorldMapTest, ReturnToMapKeepsTheLevelAndThePlayButtonContinuesIt) {
     map->closeRequested = true;
     frame();
     EXPECT_EQ(game().gameController, nullptr) << "the map took the kept level with it";
+}
+
+// The button's flag is from its last tick; a level screen that went since (the map deletes it when a level
+// ended) is not continued: a press in that frame starts the level afresh.
+TEST_F(WorldMapTest, APressAfterTheKeptLevelWentStartsANewOne) {
+    openMap();
+    WorldMapPlayButton* button = playButton();
+    ASSERT_NE(button, nullptr);
+    button->onClick();
+    GameController* level = game().gameController;
+    ASSERT_NE(level, nullptr);
+    frame();
+    level->closeRequested = true;  // back to the map, the level kept
+    frame();
+    ASSERT_EQ(fe.stack().getTop(), map);
+    EXPECT_FALSE(button->newGame);
+    // As the map does when a level ended, before the button's next tick.
+    delete game().gameController;
+    game().gameController = nullptr;
+    button->onClick();
+    ASSERT_NE(game().gameController, nullptr);
+    EXPECT_EQ(fe.stack().getTop(), game().gameController);
+    frame();
+    EXPECT_FALSE(game().gameController->closeRequested);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/FingerIds.h"
 #include "platform/InputDevices.h"
@@ -102,11 +103,51 @@ TEST(KeyboardDeviceTest, PushedEventsSetAndClearKeys) {
     keyboard.pushKey(256, true);  // outside the keyboard
     keyboard.pushScancode(1, true);
     uint8_t keys[256] = {};
+    // Right Shift went down and up before the read: down for this read only.
+    ASSERT_TRUE(keyboard.readState(keys));
+    for (int code = 0; code < 256; ++code) {
+        const bool down = code == 0x0F || code == 0x44 || code == 0x36;
+        EXPECT_EQ(keys[code], down ? 0x80 : 0) << code;
+    }
     ASSERT_TRUE(keyboard.readState(keys));
     for (int code = 0; code < 256; ++code) {
         const bool down = code == 0x0F || code == 0x44;
         EXPECT_EQ(keys[code], down ? 0x80 : 0) << code;
     }
+}
+
+TEST(KeyboardDeviceTest, APressSinceTheLastReadIsSeenOnce) {
+    // Events between two reads, and what the two reads show of key 0x1E.
+    struct Case {
+        std::vector<bool> events;
+        uint8_t first, second;
+    } cases[] = {
+        {{true, false}, 0x80, 0},           // a tap shorter than a frame
+        {{true}, 0x80, 0x80},               // held
+        {{true, false, true}, 0x80, 0x80},  // tapped, then held
+        {{false}, 0, 0},                    // a release alone
+    };
+    for (const Case& c : cases) {
+        KeyboardDevice keyboard;
+        keyboard.acquire();
+        for (bool down : c.events) keyboard.pushKey(0x1E, down);
+        uint8_t keys[256] = {};
+        ASSERT_TRUE(keyboard.readState(keys));
+        EXPECT_EQ(keys[0x1E], c.first) << c.events.size();
+        ASSERT_TRUE(keyboard.readState(keys));
+        EXPECT_EQ(keys[0x1E], c.second) << c.events.size();
+    }
+    // Losing the focus forgets a press not yet read.
+    KeyboardDevice keyboard;
+    keyboard.acquire();
+    keyboard.pushKey(0x1E, true);
+    keyboard.pushKey(0x1E, false);
+    keyboard.setFocus(false);
+    keyboard.setFocus(true);
+    keyboard.acquire();
+    uint8_t keys[256] = {};
+    ASSERT_TRUE(keyboard.readState(keys));
+    EXPECT_EQ(keys[0x1E], 0);
 }
 
 TEST(FingerIdsTest, ContactsGetTheSmallestFreeIdFromOne) {

@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
 #include "platform/RawFile.h"
 #include "platform/UserFiles.h"
 #include "support/TestSupport.h"
@@ -97,6 +99,36 @@ TEST(UserFiles, TheInstanceLockIsHeldByOneProcessAtATime) {
     EXPECT_EQ(platform::lockForInstance(lock), platform::InstanceLock::Taken);
     EXPECT_EQ(modeOf(lock), 0600u);
     EXPECT_EQ(platform::lockForInstance(dir.file("no/such/lock")), platform::InstanceLock::Unavailable);
+}
+
+void ignoreSignal(int) {}
+
+// The fatal box may be shown from a forked child that outlives a killed program: the lock is given up
+// before it shows, and SIGTERM ends the program again whatever handler the window system installed.
+TEST(UserFiles, TheFatalBoxGivesUpTheLockAndLetsATerminationRequestEndTheProgram) {
+    testsupport::TempDir dir;
+    const std::string lock = dir.file("game.lock");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("RIMO_NO_MESSAGE_BOX", "1", 1);
+        std::signal(SIGTERM, ignoreSignal);
+        if (platform::lockForInstance(lock) != platform::InstanceLock::Taken) _exit(1);
+        platform::showErrorMessageBox("Error", "test");
+        struct sigaction term {};
+        sigaction(SIGTERM, nullptr, &term);
+        if (term.sa_handler != SIG_DFL) _exit(2);
+        // What a box's child would find: the lock is free.
+        pid_t box = fork();
+        if (box == 0) _exit(platform::lockForInstance(lock) == platform::InstanceLock::Taken ? 0 : 3);
+        int status = 0;
+        waitpid(box, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -64,7 +64,35 @@ void seedPlayerAndScore() {
     configuration.addHighScore(987654, 20, true, u"Tester");
 }
 
+// No player yet, and the slowest frame rate the options allow.
+void seedSlowFrames() {
+    GameConfiguration configuration(kSigningKey);
+    configuration.maximumFps = 25;
+}
+
 }  // namespace
+
+TEST_F(Program, AtALowFrameRateFastTypingAndAShortScreenshotTapAreNotLost) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    StartedProgram run("rimo-fasttyping", kSettings, seedSlowFrames);
+    ASSERT_TRUE(run.enteredLoop());
+    AtTheWindow at(display, run);
+    ASSERT_TRUE(at.player);
+    Shot question;
+    ASSERT_TRUE(at.firstScreen(question));
+
+    // A full-length name at 10 ms a key: four keys fall into every 40 ms frame.
+    ASSERT_EQ(xdotool("type --window " + at.window + " --delay 10 abcdefghijklmnop"), 0);
+    at.player->key("Return");
+    EXPECT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'abcdefghijklmnop'..."));
+
+    // F9 down for 10 ms, well inside one frame, still writes a picture.
+    const size_t before = screenshotFiles(run.folder).size();
+    ASSERT_EQ(xdotool("keydown --window " + at.window + " F9 sleep 0.01 keyup --window " + at.window + " F9"), 0);
+    EXPECT_TRUE(waitFor([&] { return screenshotFiles(run.folder).size() > before; }, std::chrono::seconds(10)));
+    closeProgram(display, run);
+}
 
 TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
     if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";

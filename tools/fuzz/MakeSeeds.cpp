@@ -2,6 +2,7 @@
 // Usage: fuzz_seeds <folder>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "engine/foundation/WadWriter.h"
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/Texture.h"
+#include "frontend/GameConfiguration.h"
+#include "frontend/ProfileManager.h"
 #include "RimoServer.h"
 #include "SavedGameLevels.h"
 #include "game/Cargo.h"
@@ -167,6 +170,63 @@ void savedGameSeeds() {
     }
 }
 
+// Two named profiles, one in the middle of a game with a saved game.
+void profileSeeds() {
+    ProfileManagerRecord record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    record.profiles[0] = ProfileData();
+    record.profiles[0].name.assign(u"Ann");
+    record.profiles[1] = ProfileData();
+    record.profiles[1].name.assign(u"Bj\u00F6rn");
+    record.profiles[1].score.set(123450);
+    record.profiles[1].level.set(17);
+    record.profiles[1].highestLevel.set(20);
+    record.profiles[1].bHasSavedGame = 1;
+    record.currentProfile = 1;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    writeSeed("profile", "profiles.pro", Bytes(bytes, bytes + sizeof record));
+}
+
+// The defaults with two high scores, one signed; made in a data folder of the seed folder's own.
+void configurationSeeds() {
+    setenv("XDG_DATA_HOME", (root + "/.home").c_str(), 1);
+    GameConfiguration config(1513922071u, [] { return int64_t(1700000000); });
+    config.addHighScore(250000, 30, true, u"Ann");
+    config.addHighScore(150000, 12, false, u"Bj\u00F6rn");
+    const GameConfigurationRecord& record = config;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    writeSeed("configuration", "configuration.hst", Bytes(bytes, bytes + sizeof record));
+}
+
+void masterServerSeeds() {
+    writeSeed("masterserver", "address.txt", bytesOf("10.0.0.5:23006"));
+    writeSeed("masterserver", "address16.txt", Bytes{'1', 0, '2', 0, '7', 0, '.', 0, '0', 0, '.', 0, '0', 0, '.', 0,
+                                                     '1', 0, ':', 0, '8', 0, '0', 0});
+}
+
+void serverTextSeeds() {
+    writeSeed("servertext", "reply.txt",
+              bytesOf("Thank you for playing!\r\n\x1E{FF8000}Orange\x1E{00000001} and plain text that is long "
+                      "enough to wrap at least once|and a bar\n"));
+    // A marker without a readable code (once a fatal error for the player).
+    writeSeed("servertext", "cut-marker.txt", bytesOf("Score saved\x1E{FF"));
+}
+
+void musicStreamSeeds() {
+    writeSeed("musicstream", "music.ogg", testsupport::makeOggTone(220, 1.5, 2));
+}
+
+void archiveMountSeeds() {
+    for (bool compress : {false, true}) {
+        WadWriter writer(compress);
+        const std::string text(400, 'a');
+        writer.addEntry(u"gfx/a.txt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
+        const Bytes small = {1, 2, 3, 4, 5};
+        writer.addEntry(u"b.bin", small.data(), uint32_t(small.size()));
+        writeSeed("archivemount", compress ? "compressed.wad" : "stored.wad", writer.build(u"seed.wad"));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +246,12 @@ int main(int argc, char** argv) {
     netReplySeeds();
     serverFormSeeds();
     savedGameSeeds();
+    profileSeeds();
+    configurationSeeds();
+    masterServerSeeds();
+    serverTextSeeds();
+    musicStreamSeeds();
+    archiveMountSeeds();
+    std::filesystem::remove_all(root + "/.home");
     return 0;
 }

@@ -11,11 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteBuffer reply;
     reply.append(data, uint32_t(size));
     if (std::unique_ptr<ByteBuffer> payload = decodeNetTestReply(reply)) {
+        // As the game reads it: a key is only fetched once it is known to be there.
         MemoryIniFile settings(*payload);
-        const std::u16string master = settings.getString(u"", u"masterServer");
-        const std::u16string message = settings.getString(u"", u"message");
-        fuzz::touch(master.data(), master.size() * 2);
-        fuzz::touch(message.data(), message.size() * 2);
+        for (const char16_t* key : {u"masterServer", u"message"}) {
+            if (!settings.hasKey(u"", key)) continue;
+            const std::u16string value = settings.getString(u"", key);
+            fuzz::touch(value.data(), value.size() * 2);
+        }
     }
     if (isPrintableReply(reply)) {
         for (const std::u16string& line : splitLines(reply.toText())) fuzz::touch(line.data(), line.size() * 2);

@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string reason;
     size_t at = 0;
     auto next = [&]() {
+        // A last piece without its zero byte ends the input; the pieces after it are empty.
+        if (at >= input.size()) return std::string();
         const size_t end = std::min(input.find('\0', at), input.size());
         std::string piece = input.substr(at, end - at);
         at = end + 1;

@@ -3,7 +3,8 @@
 # and fuzzes one reader for the given number of seconds (default 180), starting from the seeds the engine's
 # writers make. Not part of the normal build or of CI, which only run every harness over its seeds.
 # Usage: bash tools/fuzz/run.sh <harness: archive container settings images preload codepoints packet ogg
-#   netreply serverform savedgame> [seconds]
+#   netreply serverform savedgame profile configuration masterserver servertext musicstream archivemount>
+#   [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 harness="${1:?name a harness}"

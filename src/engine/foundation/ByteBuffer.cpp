@@ -15,8 +15,11 @@ std::u16string ByteBuffer::toText() const {
     if (all.starts_with("\xFF\xFE")) {
         std::u16string text;
         text.reserve((all.size() - 2) / 2);
-        for (size_t i = 2; i + 1 < all.size(); i += 2)
-            text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+        for (size_t i = 2; i + 1 < all.size(); i += 2) {
+            const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+            if (unit == 0) break;  // the text ends at its first zero unit
+            text.push_back(unit);
+        }
         return text;
     }
     return utf8ToWString(all);

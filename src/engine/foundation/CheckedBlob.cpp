@@ -7,6 +7,7 @@
 #include "engine/foundation/FixedString.h"
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/MD5.h"
+#include "engine/foundation/SystemUtils.h"
 #include "engine/foundation/TextUtils.h"
 #include "platform/AtomicFile.h"
 
@@ -82,8 +83,9 @@ bool CheckedBlob::unpack(const uint8_t* bytes, int32_t length, int32_t key, uint
 void CheckedBlob::writeFile(const std::u16string& path) {
     if (data.empty()) return;
     std::string error;
-    if (!platform::writeFileAtomically(wstringToSystemUtf8(path), data.data(), data.size(), error))
-        logMethod("CheckedBlob::writeFile", format(u"Failed to write '%s': %s", path, systemUtf8ToWString(error)));
+    if (platform::writeFileAtomically(wstringToSystemUtf8(path), data.data(), data.size(), error)) return;
+    logMethod("CheckedBlob::writeFile", format(u"Failed to write '%s': %s", path, systemUtf8ToWString(error)));
+    noteUserDataNotKept(path, systemUtf8ToWString(error));
 }
 
 bool CheckedBlob::readFile(int32_t key, const std::u16string& path, uint32_t expectedSize) {

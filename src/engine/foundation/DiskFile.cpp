@@ -1,5 +1,6 @@
 #include "engine/foundation/DiskFile.h"
 
+#include "engine/foundation/Logger.h"
 #include "engine/foundation/TextUtils.h"
 #include "platform/UserFiles.h"
 
@@ -9,9 +10,16 @@ DiskFile::DiskFile(const std::u16string& path, int mode) {
         // Only a regular file is read: a folder is no file, and a FIFO or device would block or never end.
         file = platform::openRegularFileForReading(name);
         if (file && std::fseek(file, 0, SEEK_END) == 0) {
-            long end = std::ftell(file);
-            size = end > 0 ? static_cast<uint32_t>(end) : 0;
+            const long end = std::ftell(file);
             std::fseek(file, 0, SEEK_SET);
+            if (end > long(UINT32_MAX)) {
+                // The size is 32 bits wide: a larger file would be read with a wrapped size.
+                logMethod("DiskFile::DiskFile", format(u"'%s' is too large to read (%I64d bytes).", path, int64_t(end)));
+                std::fclose(file);
+                file = nullptr;
+            } else {
+                size = end > 0 ? static_cast<uint32_t>(end) : 0;
+            }
         }
     } else if (mode & kWrite) {
         file = std::fopen(name.c_str(), "wb");

@@ -238,6 +238,12 @@ bool FileManager::loadUserFile(void* destination, uint32_t expectedSize, const s
     return true;
 }
 
+bool FileManager::rejectUnreadableUserFile(const std::u16string& path) {
+    if (!platform::pathExists(wstringToSystemUtf8(path)) || ::fileExists(path)) return false;
+    rejectUserFile(path, u"cannot be opened");
+    return true;
+}
+
 void FileManager::rejectUserFile(const std::u16string& path, const std::u16string& reason) {
     // The next save would overwrite the player's only copy: keep it beside, replacing an older one.
     const std::u16string aside = path + u".damaged";

@@ -75,6 +75,9 @@ public:
                              const std::u16string& fileName, const std::u16string& salt);
     // Logs a rejected user file and moves it aside before a save can overwrite it.
     static void rejectUserFile(const std::u16string& path, const std::u16string& reason);
+    // A user file that is there but cannot be opened for reading (no permission, a folder) is rejected
+    // like a damaged one, so that defaults saved later never replace the player's copy; true when it was.
+    static bool rejectUnreadableUserFile(const std::u16string& path);
 
     bool bForceDisk = false;
     bool bCreateWad = false;

@@ -10,6 +10,7 @@
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/MemoryFile.h"
 #include "engine/foundation/Qel.h"
+#include "engine/foundation/SystemUtils.h"
 #include "engine/foundation/TextUtils.h"
 #include "platform/AtomicFile.h"
 
@@ -83,8 +84,9 @@ void MemoryIniFile::save() {
     if (fileName.empty()) return;  // a store made from bytes has nowhere to go
     std::string bytes = toFileBytes();
     std::string error;
-    if (!platform::writeFileAtomically(wstringToSystemUtf8(fileName), bytes.data(), bytes.size(), error))
-        logMethod("MemoryIniFile::save", format(u"Failed to write '%s': %s", fileName, systemUtf8ToWString(error)));
+    if (platform::writeFileAtomically(wstringToSystemUtf8(fileName), bytes.data(), bytes.size(), error)) return;
+    logMethod("MemoryIniFile::save", format(u"Failed to write '%s': %s", fileName, systemUtf8ToWString(error)));
+    noteUserDataNotKept(fileName, systemUtf8ToWString(error));
 }
 
 bool MemoryIniFile::hasKey(const std::u16string& section, const std::u16string& key) {

@@ -1,5 +1,7 @@
 #include "engine/foundation/ProgramEntry.h"
 
+#include <cstdio>
+
 #include "engine/foundation/Logger.h"
 #include "engine/foundation/Qel.h"
 #include "engine/foundation/SystemUtils.h"
@@ -119,9 +121,23 @@ bool isAlreadyRunning() {
 
 bool isOnlyInstance() {
     const std::string folder = wstringToSystemUtf8(getUserDataFolder());
-    const platform::InstanceLock lock = platform::lockForInstance(folder + wstringToSystemUtf8(std::u16string(kProductTag)) + ".lock");
+    const std::string path = folder + wstringToSystemUtf8(std::u16string(kProductTag)) + ".lock";
+    platform::InstanceLock lock = platform::lockForInstance(path);
+    // Something that is no lock file of ours (a folder, a link) in its place is kept aside for a new one.
+    if (lock == platform::InstanceLock::Unavailable && platform::isWritableFolder(folder) &&
+        platform::pathExists(path) && platform::moveFileAside(path, path + ".damaged")) {
+        std::fprintf(stderr, "The lock file '%s' could not be used; it was kept as '%s.damaged'.\n", path.c_str(),
+                     path.c_str());
+        lock = platform::lockForInstance(path);
+    }
     if (lock == platform::InstanceLock::HeldElsewhere) return false;
-    if (lock == platform::InstanceLock::Unavailable && isAlreadyRunning()) return false;
+    // Only a copy using the same folder is another instance: without a lock (the folder cannot be
+    // written) the game runs, whatever other programs of its name do.
+    if (lock == platform::InstanceLock::Unavailable) {
+        std::fprintf(stderr, "The lock file '%s' cannot be used; the game runs without checking for another copy.\n",
+                     path.c_str());
+        return true;
+    }
     // No other copy can be writing now: what a killed one left half-written goes.
     platform::removeStaleTemporaryFiles(folder);
     return true;

@@ -93,7 +93,9 @@ void Qel::readEditionSettings() {
 
 void Qel::readUserSettings() {
     pFileManager->bForceDisk = true;
-    pUserSettings = new MemoryIniFile(getUserDataDirectory() + std::u16string(kProductTag) + u".cfg");
+    const std::u16string path = getUserDataDirectory() + std::u16string(kProductTag) + u".cfg";
+    FileManager::rejectUnreadableUserFile(path);
+    pUserSettings = new MemoryIniFile(path);
     pFileManager->bForceDisk = false;
     for (const UserKey& entry : kUserKeys)
         if (!pUserSettings->hasKey(kSection, entry.key)) pUserSettings->setString(kSection, entry.key, entry.defaultValue);

@@ -54,12 +54,49 @@ void reportUnusableUserDataFolder(const std::u16string& folder) {
     // Without the folder there is no log to say so, and settings and player data are not kept.
     static bool bReported = false;
     const std::string path = wstringToSystemUtf8(folder);
-    if (bReported || platform::isWritableFolder(path)) return;
+    if (bReported) return;
+    const std::string reason = platform::unusableFolderReason(path);
+    if (reason.empty()) return;
     bReported = true;
     std::fprintf(stderr,
                  "The user-data folder '%s' cannot be created or written: the game runs without its log, "
                  "and settings and player data are not kept.\n",
                  path.c_str());
+    noteUserDataNotKept(folder + u"/", systemUtf8ToWString(reason));
+}
+
+namespace {
+
+struct UserDataNote {
+    bool noted = false;
+    bool taken = false;
+    std::u16string folder;
+    std::u16string reason;
+};
+
+UserDataNote& userDataNote() {
+    static UserDataNote note;
+    return note;
+}
+
+}  // namespace
+
+void noteUserDataNotKept(const std::u16string& path, const std::u16string& reason) {
+    UserDataNote& note = userDataNote();
+    if (note.noted) return;
+    note.noted = true;
+    const size_t slash = path.rfind(u'/');
+    note.folder = slash == std::u16string::npos ? path : path.substr(0, slash + 1);
+    note.reason = reason;
+}
+
+bool takeUserDataNotKept(std::u16string& folder, std::u16string& reason) {
+    UserDataNote& note = userDataNote();
+    if (!note.noted || note.taken) return false;
+    note.taken = true;
+    folder = note.folder;
+    reason = note.reason;
+    return true;
 }
 
 std::u16string getUserDataDirectory() {

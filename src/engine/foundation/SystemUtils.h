@@ -29,8 +29,15 @@ void createFolderWithUsersAccess(const std::u16string& path);
 // The user-data folder ".../Vantorel studios/Vivadevi/1.47/", ending in "/"; creates missing levels on every
 // call and keeps each level for the user alone (mode 0700).
 std::u16string getUserDataFolder();
-// Says once on standard error, naming the folder, when the user-data folder cannot be created or written.
+// Says once on standard error, naming the folder, when the user-data folder cannot be created or written,
+// and notes it for the player (noteUserDataNotKept).
 void reportUnusableUserDataFolder(const std::u16string& folder);
+// Notes that the player's data cannot be kept in this run: the file (or folder, ending in "/") that could
+// not be written and the system's reason. Only the first note of a run counts.
+void noteUserDataNotKept(const std::u16string& path, const std::u16string& reason);
+// The noted folder and reason, handed out once per run so the player is told once; false when there is no
+// note or it was handed out already.
+bool takeUserDataNotKept(std::u16string& folder, std::u16string& reason);
 // The same folder as getUserDataFolder; the settings file, log and crash files lie in it.
 std::u16string getUserDataDirectory();
 // Crash files in the user-data folder: "crash.Vivadevi" with ".mdmp", ".jpg", ".log" or ".net" (network

@@ -208,7 +208,7 @@ void MediaHooks::onWindowInput(const platform::WindowEvent& event, int64_t) {
             WMhooks::touchUp(tag, event.x, event.y);
             break;
         case Event::Character:
-            input->typedChar = event.character;
+            input->queueTypedChar(event.character);
             break;
         default:
             break;

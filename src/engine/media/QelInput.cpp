@@ -30,6 +30,9 @@ constexpr int kKeyRightAlt = 0xB8;
 // Modifier code by the keys held: bit 0 Shift, bit 1 Ctrl, bit 2 Alt.
 constexpr int32_t kModifierCodes[8] = {0, 1, 2, 5, 3, 6, 4, 7};
 
+// Typed characters waiting beyond this many are dropped (a stuck repeat while no frame ticks).
+constexpr size_t kTypedQueueLimit = 256;
+
 // The pads' axes report this range.
 constexpr int32_t kAxisRange = 1000;
 
@@ -130,6 +133,11 @@ void QelInput::update() {
     updateRepeatClock();
     updateMouseButtons();
     updateKeyboard();
+    // One character per frame: the readers take typedChar as the single key typed in this frame.
+    if (!typedQueue.empty()) {
+        typedChar = typedQueue.front();
+        typedQueue.pop_front();
+    }
     touchList.tick(0.0, 0.0);
     updatePointer();
     if (bTrackJoystick) updateJoysticks();
@@ -273,6 +281,10 @@ void QelInput::setMousePosition(float x, float y, float z) {
     if (inputMode != MOUSE || !qel) return;
     const Vector3 window = virtualToWindow(currentVirtualScreen(), pointerPos);
     platform::moveCursor(qel->hWindowHandle, static_cast<int>(window.x), static_cast<int>(window.y));
+}
+
+void QelInput::queueTypedChar(char16_t character) {
+    if (typedQueue.size() < kTypedQueueLimit) typedQueue.push_back(character);
 }
 
 void QelInput::onMouseMove(int x, int y) {

@@ -8,6 +8,7 @@
 // controllers (up, down, left, right, twelve unused, 32 buttons), then 8 codes never set.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,9 @@ public:
     // Places the pointer (virtual units) with no motion; in mouse mode the system cursor moves there too.
     void setMousePosition(float x, float y, float z);
 
+    // Fed by the window's character events: queues one typed character (Backspace and Enter included);
+    // each update hands the next one to typedChar, in the order typed.
+    void queueTypedChar(char16_t character);
     // Fed by the window's events; button numbers of 4 or more are ignored.
     void onMouseMove(int x, int y);
     void onMouseButtonDown(int button);
@@ -99,7 +103,7 @@ public:
     std::array<std::u16string, kKeyCount> keyNames;
     int32_t inputMode = NO_MODE;
     int32_t modifiers = 0;   // 0 none, 1 Shift, 2 Ctrl, 3 Alt, 4 Ctrl+Alt, 5 Ctrl+Shift, 6 Alt+Shift, 7 all three
-    char16_t typedChar = 0;  // last character typed before this frame; cleared at the end of every frame
+    char16_t typedChar = 0;  // the character typed for this frame; cleared at the end of every frame
     GroupNode touchList;     // the touch points, in order of arrival
     Vector3 pointerPos;      // virtual units, y up; z the wheel total in mouse mode
     Vector3 pointerMotion;
@@ -133,6 +137,7 @@ private:
     void updateModifiers();
     bool isDown(int key) const { return (keyState[key] & 0x80) != 0; }
 
+    std::deque<char16_t> typedQueue;  // typed characters not yet handed to a frame
     std::unique_ptr<platform::InputDevices> devices;
     platform::KeyboardDevice* keyboardDevice = nullptr;  // null when keyboard tracking is off
     std::array<std::unique_ptr<platform::GamePad>, kJoystickCount> joystickDevice;

@@ -41,6 +41,17 @@ bool readMarkupColor(std::u16string_view code, uint32_t& colour) {
     return true;
 }
 
+std::u16string dropUnreadableMarkup(std::u16string_view text) {
+    std::u16string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t colour = 0;
+        if (text[i] == kColorMarker && !readMarkupColor(text.substr(i + 1, kMarkupCodeLength), colour)) continue;
+        kept += text[i];
+    }
+    return kept;
+}
+
 std::vector<std::u16string> splitMarkupRuns(std::u16string_view text) {
     std::vector<std::u16string> runs;
     while (!text.empty()) {

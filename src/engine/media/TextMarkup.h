@@ -17,6 +17,11 @@ inline constexpr uint32_t kNoMarkupColor = 1;
 // eight characters (a marker cut off by the end of the text).
 bool readMarkupColor(std::u16string_view code, uint32_t& colour);
 
+// Text from outside the game (a server's reply) with every marker whose code cannot be read taken out,
+// marker only; the characters after it stay. Laying out unreadable markup is a fatal error, which outside
+// text must never reach.
+std::u16string dropUnreadableMarkup(std::u16string_view text);
+
 // The runs of a text between its markers, markers and their codes left out; a run before a marker is kept
 // even when empty. A marker with fewer than eight characters after it ends the text.
 std::vector<std::u16string> splitMarkupRuns(std::u16string_view text);

@@ -722,6 +722,9 @@ constexpr TextTableEntry kEnglishTexts[] = {
      u"~|"
      u"Tap one of the other spots|"
      u"to move your launcher there."},
+    {TextId::USERDATANOTKEPT,
+     u"Your progress cannot be saved: the folder %s cannot be written (%s). "
+     u"You can go on playing, but nothing from this session will be kept."},
 };
 
 }  // namespace

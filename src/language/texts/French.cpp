@@ -739,6 +739,9 @@ constexpr TextTableEntry kFrenchTexts[] = {
      u"~|"
      u"Touchez l'une des autres positions|"
      u"pour y déplacer votre lanceur."},
+    {TextId::USERDATANOTKEPT,
+     u"Votre progression ne peut pas être sauvegardée\u00A0: impossible d'écrire dans le dossier %s (%s). "
+     u"Vous pouvez continuer à jouer, mais rien de cette session ne sera conservé."},
 };
 
 }  // namespace

@@ -728,6 +728,9 @@ constexpr TextTableEntry kGermanTexts[] = {
      u"~|"
      u"Tippe eine der anderen Positionen an,|"
      u"um deinen Werfer dorthin zu setzen."},
+    {TextId::USERDATANOTKEPT,
+     u"Dein Fortschritt kann nicht gespeichert werden: In den Ordner %s kann nicht geschrieben werden (%s). "
+     u"Du kannst weiterspielen, aber nichts aus dieser Sitzung bleibt erhalten."},
 };
 
 }  // namespace

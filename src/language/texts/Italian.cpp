@@ -729,6 +729,9 @@ constexpr TextTableEntry kItalianTexts[] = {
      u"~|"
      u"Tocca una delle altre postazioni|"
      u"per spostarci il lanciatore."},
+    {TextId::USERDATANOTKEPT,
+     u"I tuoi progressi non possono essere salvati: impossibile scrivere nella cartella %s (%s). "
+     u"Puoi continuare a giocare, ma nulla di questa sessione verrà conservato."},
 };
 
 }  // namespace

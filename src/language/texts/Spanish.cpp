@@ -730,6 +730,9 @@ constexpr TextTableEntry kSpanishTexts[] = {
      u"~|"
      u"Toca una de las otras posiciones|"
      u"para mover allí tu lanzador."},
+    {TextId::USERDATANOTKEPT,
+     u"Tu progreso no se puede guardar: no se puede escribir en la carpeta %s (%s). "
+     u"Puedes seguir jugando, pero no se conservará nada de esta sesión."},
 };
 
 }  // namespace

@@ -41,6 +41,11 @@ TEST(ByteBuffer, ToTextByByteOrderMark) {
                      5),
          u"a"},  // odd last byte ignored
         {"\xFF\xFE", u""},
+        {std::string("\xFF\xFE"
+                     "a\0\0\0b\0",
+                     8),
+         u"a"},  // cut at the first zero unit
+        {std::string("\xFF\xFE\0\0z\0", 6), u""},
     };
     for (const Case& c : cases) EXPECT_EQ(bufferOf(c.bytes).toText(), c.text);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -241,6 +242,46 @@ TEST(ProgramEntry, TheInstanceLockDecidesAndTheWinnerClearsStaleWrites) {
     // The first start has ended: the lock is free for the next one.
     const int next = testsupport::runInChild([] { std::_Exit(isOnlyInstance() ? 0 : 1); });
     EXPECT_EQ(next, 0);
+}
+
+// Without a usable lock the start never depends on other programs of the same name (this test's own
+// process is one while the child runs): a folder that cannot be written runs without a lock, and a lock
+// path taken by something else is kept aside for a new lock, which then decides as usual.
+TEST(ProgramEntry, AnUnusableLockNeverRefusesBecauseOfAnotherProgramOfTheSameName) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& home, const std::string& lock)> plant;
+        bool locked;  // a new lock is taken (so a second start is refused)
+    } cases[] = {
+        {"the data home is a file", [](const std::string& home, const std::string&) {
+             testsupport::writeFileBytes(home + "/file", {1});
+         }, false},
+        {"a folder at the lock's place", [](const std::string&, const std::string& lock) {
+             std::filesystem::create_directories(lock + "/inside");
+         }, true},
+        {"a link at the lock's place", [](const std::string& home, const std::string& lock) {
+             std::filesystem::create_symlink(home + "/elsewhere", lock);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dataHome;
+        const bool homeIsFile = std::string(c.name) == "the data home is a file";
+        testsupport::ScopedEnv xdg("XDG_DATA_HOME", dataHome.path() + (homeIsFile ? "/file" : ""));
+        const std::string folder = dataHome.path() + "/Vantorel studios/Vivadevi/1.47/";
+        const std::string lock = folder + "Vivadevi.lock";
+        if (!homeIsFile) std::filesystem::create_directories(folder);
+        c.plant(dataHome.path(), lock);
+        const bool locked = c.locked;
+        const int status = testsupport::runInChild([&] {
+            executableName = u"test_foundation";
+            if (!isAlreadyRunning()) std::_Exit(4);  // the by-name count alone would refuse
+            if (!isOnlyInstance()) std::_Exit(1);
+            if (locked && !testsupport::pathExists(lock + ".damaged")) std::_Exit(2);
+            std::_Exit(isOnlyInstance() == !locked ? 0 : 3);
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 TEST(ProgramEntry, TheRunningProgramCountsItself) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/foundation/GroupNode.h"
@@ -113,6 +118,39 @@ TEST_F(QelTest, DebugLevelNeedsTheAccessCode) {
         Qel engine(nullptr);
         EXPECT_EQ(engine.bRelease, c.release);
         EXPECT_EQ(engine.debugLevel, c.level);
+    }
+}
+
+// A settings file that is there but cannot be read is kept aside with a log line, like a damaged user
+// file, before the defaults written at exit could replace it.
+TEST_F(QelTest, AnUnreadableSettingsFileIsSetAsideNotReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a file without read permission",
+         [](const std::string& path) {
+             testsupport::writeFileBytes(path, std::vector<uint8_t>{'x'});
+             chmod(path.c_str(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getUserDataFolder();
+        const std::string path = userFolder() + "Vivadevi.cfg";
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + ".damaged");
+        c.plant(path);
+        if (std::string(c.name) != "a folder" && access(path.c_str(), R_OK) == 0) continue;  // root reads anything
+        {
+            Qel engine(nullptr);
+            EXPECT_EQ(engine.debugLevel, 0);
+        }
+        EXPECT_TRUE(logHas("FileManager::loadUserFile(): '" + path + "' cannot be opened; kept as '" + path +
+                           ".damaged', defaults used."));
+        EXPECT_TRUE(std::filesystem::exists(path + ".damaged"));
+        EXPECT_NE(testsupport::readFileText(path).find("debugLevel=0\r\n"), std::string::npos);
     }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "engine/foundation/DiskFile.h"
 #include "engine/foundation/MemoryStream.h"
 #include "engine/foundation/TextUtils.h"
@@ -70,6 +73,27 @@ TEST(DiskFile, UnopenedFileReportsOnlyThroughItsResults) {
     DiskFile neither(wide(tmp.file("any")), 0);
     EXPECT_FALSE(neither.bOpen);
     EXPECT_FALSE(testsupport::pathExists(tmp.file("any")));
+}
+
+// The size is 32 bits wide: a file of 4 GiB or more is refused with a log line rather than read with a
+// wrapped size. The files are sparse, so they take no space.
+TEST(DiskFile, AFileTooLargeForItsSizeIsRefused) {
+    TempDir tmp;
+    LoggedEngine logged;
+    const std::string path = tmp.file("large");
+    testsupport::writeFileBytes(path, {});
+    std::filesystem::resize_file(path, uint64_t(UINT32_MAX));
+    DiskFile largest(wide(path), DiskFile::kRead);
+    EXPECT_TRUE(largest.bOpen);
+    EXPECT_EQ(largest.size, UINT32_MAX);
+    std::filesystem::resize_file(path, uint64_t(UINT32_MAX) + 1);
+    DiskFile tooLarge(wide(path), DiskFile::kRead);
+    EXPECT_FALSE(tooLarge.bOpen);
+    EXPECT_EQ(tooLarge.size, 0u);
+    const std::vector<std::string> lines = logged.logTexts();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "DiskFile::DiskFile(): '" + path + "' is too large to read (4294967296 bytes)."),
+              lines.end());
 }
 
 TEST(MemoryStream, ReadsWhatIsLeftThenNothing) {

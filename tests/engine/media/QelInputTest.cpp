@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/GroupNode.h"
+#include "engine/foundation/WMhooks.h"
 #include "engine/media/InputFixture.h"
+#include "engine/media/WindowInput.h"
 #include "engine/media/PointerTracker.h"
 #include "engine/media/Renderable.h"
 
@@ -187,6 +190,46 @@ TEST(QelInputTest, TypedCharactersLastOneFrame) {
         e.hooks.clearTypedChar();  // the frame's end
         EXPECT_EQ(input.typedChar, 0);
     }
+}
+
+TEST(QelInputTest, CharactersTypedBetweenTwoFramesComeOnePerFrameInTheirOrder) {
+    InputEngine e;
+    QelInput& input = e.start();
+    // Faster than the frames: a whole name with a correction and Enter before the next update.
+    const std::u16string typed = u"Abcdefgh\bijklmnopq\r";
+    for (char16_t c : typed) {
+        platform::WindowEvent event;
+        event.type = platform::WindowEvent::Character;
+        event.character = c;
+        e.hooks.onWindowInput(event, e.engine.frameCounter + 1);
+    }
+    std::u16string seen;
+    for (size_t i = 0; i < typed.size() + 2; ++i) {
+        e.frame();
+        if (input.typedChar != 0) seen += input.typedChar;
+        e.hooks.clearTypedChar();
+    }
+    EXPECT_EQ(seen, typed);
+}
+
+TEST(QelInputTest, ATapBetweenTwoFramesIsPressedInOneFrameAndReleasedInTheNext) {
+    InputEngine e;
+    QelInput& input = e.start();
+    e.frame();  // acquires the keyboard
+    e.keyboard().pushKey(kA, true);
+    e.keyboard().pushKey(kA, false);
+    WMhooks::touchDown(3, 10, 10);
+    WMhooks::touchUp(3, 10, 10);
+    e.frame();
+    EXPECT_TRUE(input.isKeyPressed(kA));
+    EXPECT_EQ(input.getTypedKey(), kA);
+    EXPECT_TRUE(input.isTouchPressed(0));
+    e.frame();
+    EXPECT_FALSE(input.isKeyPressed(kA));
+    EXPECT_FALSE(input.keyState[kA] & 0x80);
+    EXPECT_TRUE(input.keyStatePrev[kA] & 0x80);
+    ASSERT_NE(input.getTouch(0), nullptr);
+    EXPECT_TRUE(input.getTouch(0)->released);
 }
 
 TEST(QelInputTest, MouseButtonsAreDownFromPressUntilTheUpdateAfterRelease) {

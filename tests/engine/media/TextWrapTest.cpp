@@ -72,6 +72,23 @@ TEST(TextMarkupTest, RunsLeaveOutMarkersAndNeverReadPastTheEnd) {
     EXPECT_EQ(splitMarkupRuns(u"ab\x1E"), Runs{u"ab"});
 }
 
+// A server's text may hold any marker: the unreadable ones go (the marker alone), the readable ones stay,
+// so laying the text out never meets unreadable markup.
+TEST(TextMarkupTest, OutsideTextLosesOnlyItsUnreadableMarkers) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"plain", u"plain"},
+        {u"a\x1E{FF0000}b", u"a\x1E{FF0000}b"},
+        {u"ab\x1E{FF00", u"ab{FF00"},
+        {u"ab\x1E", u"ab"},
+        {u"\x1Ezzzzzzzzok\x1E{00FF00}", u"zzzzzzzzok\x1E{00FF00}"},
+        {u"\x1E\x1E{123456}", u"\x1E{123456}"},
+    };
+    for (const auto& [text, kept] : cases) {
+        EXPECT_EQ(dropUnreadableMarkup(text), kept) << narrow(text);
+        EXPECT_EQ(splitMarkupRuns(dropUnreadableMarkup(text)).size(), splitMarkupRuns(kept).size());
+    }
+}
+
 // Every printable glyph 5 wide and 14 high with spacing 1; the space advances 4.
 class TextWrapTest : public testing::Test {
 protected:
