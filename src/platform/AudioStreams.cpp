@@ -91,15 +91,13 @@ void AudioSystem::Impl::serviceStream(Channel& ch) {
 void AudioSystem::Impl::service() {
     uint64_t begin = monotonicNanoseconds();
     advanceClock();
-    for (Channel& v : voices) {
-        if (!v.used) continue;
-        runSlides(v);
-        refreshVoice(v);
+    for (Channel* v : voicesInUse) {
+        runSlides(*v);
+        refreshVoice(*v);
     }
-    for (Channel& s : streams) {
-        if (!s.used) continue;
-        runSlides(s);
-        serviceStream(s);
+    for (Channel* s : streamsInUse) {
+        runSlides(*s);
+        serviceStream(*s);
     }
     uint64_t end = monotonicNanoseconds();
     busyNs += end - begin;
@@ -133,7 +131,7 @@ ChannelHandle AudioSystem::createStream(const uint8_t* data, size_t size, uint32
     alGenBuffers(StreamBufferCount, slot->buffers);
     if (alGetError() != AL_NO_ERROR) return impl->fail(AudioError::OutOfMemory), ChannelHandle{};
     Channel& ch = *slot;
-    ch.used = true;
+    impl->takeSlot(ch);
     ch.decoder = std::move(decoder);
     ch.flags = flags;
     ch.phase = Phase::Idle;
