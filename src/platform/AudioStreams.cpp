@@ -1,6 +1,8 @@
 // The audio layer's music streams and the feeder thread that keeps their buffers filled.
 #include "platform/AudioSystemImpl.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -110,6 +112,8 @@ void AudioSystem::Impl::service() {
 }
 
 void AudioSystem::Impl::feederLoop() {
+    // Named so that its share of the process's time can be told apart from the library's threads.
+    pthread_setname_np(pthread_self(), "audio feeder");
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopFeeder) {
         wake.wait_for(lock, std::chrono::milliseconds(FeederPeriodMs), [this] { return stopFeeder; });
