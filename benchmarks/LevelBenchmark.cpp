@@ -1,7 +1,9 @@
 // Simulation speed: a busy level (two tracks, the last such level) played headless by the tests' scripted
 // player on a graphics device that draws nothing, at 1/60 s a frame. Prints the simulated frames per second
 // of each round and their median, then the resident memory (peak, and at the end of the busiest round) and
-// the machine's load, so that a figure can be read against how busy the machine was.
+// the machine's load, so that a figure can be read against how busy the machine was. Beside the frame rate
+// it prints the heap allocations per measured frame: those the main thread makes inside the game's own frame
+// (the screens' tick and drawing pass), not those of the scripted player or the harness's checks.
 //
 //   level_benchmark [--level 36] [--warmup 1200] [--frames 3000] [--rounds 3]
 //
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "BenchmarkTiming.h"
 #include "game/LevelBase.h"
 #include "game/LevelSimulation.h"
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
     }
     std::printf("level %d, %d warm-up frames, %d measured frames, load %s\n", o.level, o.warmup, o.run.frames,
                 loadAverage().c_str());
-    std::vector<double> rates;
+    std::vector<double> rates, allocationRates;
     long busiestResident = 0;  // resident memory at the end of a round's measured frames, the level still up
     for (int round = 0; round < o.run.rounds; ++round) {
         BenchmarkRun sim;
@@ -79,23 +82,33 @@ int main(int argc, char** argv) {
         }
         // Timed frame by frame, so that a level that ends early counts only the frames it ran.
         int32_t done = 0, mostSets = 0;
+        const uint64_t allocationsBefore = bench::AllocationCounter::count();
         const auto start = std::chrono::steady_clock::now();
         for (; done < o.run.frames && sim.controller; ++done) {
-            sim.step();
+            sim.prepareFrame();
+            bench::AllocationCounter::arm();
+            sim.runFrame();
+            bench::AllocationCounter::disarm();
+            sim.observe();
             if (sim.controller && sim.controller->level)
                 mostSets = std::max(mostSets, sim.controller->level->countTrainSets());
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double fps = seconds > 0 ? done / seconds : 0;
-        std::printf("round %d: %.0f frames/s over %d frames (up to %d train sets, %d throws, %lld draws)%s\n",
-                    round + 1, fps, done, mostSets, sim.player ? sim.player->throws : sim.result.throws,
-                    static_cast<long long>(sim.device->draws), sim.controller ? "" : " [the level ended]");
+        const double allocationsPerFrame =
+            done > 0 ? double(bench::AllocationCounter::count() - allocationsBefore) / done : 0;
+        std::printf("round %d: %.0f frames/s, %.2f allocations/frame over %d frames (up to %d train sets, %d throws, "
+                    "%lld draws)%s\n",
+                    round + 1, fps, allocationsPerFrame, done, mostSets,
+                    sim.player ? sim.player->throws : sim.result.throws, static_cast<long long>(sim.device->draws),
+                    sim.controller ? "" : " [the level ended]");
         rates.push_back(fps);
+        allocationRates.push_back(allocationsPerFrame);
         busiestResident = std::max(busiestResident, statusKilobytes("VmRSS"));
         sim.TearDown();
     }
-    std::printf("median: %.0f simulated frames/s (%.1f times real time)\n", bench::median(rates),
-                bench::median(rates) * simtest::kFrameStep);
+    std::printf("median: %.0f simulated frames/s (%.1f times real time), %.2f allocations/frame\n",
+                bench::median(rates), bench::median(rates) * simtest::kFrameStep, bench::median(allocationRates));
     std::printf("resident memory: peak %ld kB, %ld kB at the end of the busiest round; load %s\n",
                 statusKilobytes("VmHWM"), busiestResident, loadAverage().c_str());
     return 0;

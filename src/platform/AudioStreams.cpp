@@ -1,6 +1,8 @@
 // The audio layer's music streams and the feeder thread that keeps their buffers filled.
 #include "platform/AudioSystemImpl.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -91,15 +93,13 @@ void AudioSystem::Impl::serviceStream(Channel& ch) {
 void AudioSystem::Impl::service() {
     uint64_t begin = monotonicNanoseconds();
     advanceClock();
-    for (Channel& v : voices) {
-        if (!v.used) continue;
-        runSlides(v);
-        refreshVoice(v);
+    for (Channel* v : voicesInUse) {
+        runSlides(*v);
+        refreshVoice(*v);
     }
-    for (Channel& s : streams) {
-        if (!s.used) continue;
-        runSlides(s);
-        serviceStream(s);
+    for (Channel* s : streamsInUse) {
+        runSlides(*s);
+        serviceStream(*s);
     }
     uint64_t end = monotonicNanoseconds();
     busyNs += end - begin;
@@ -112,6 +112,8 @@ void AudioSystem::Impl::service() {
 }
 
 void AudioSystem::Impl::feederLoop() {
+    // Named so that its share of the process's time can be told apart from the library's threads.
+    pthread_setname_np(pthread_self(), "audio feeder");
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopFeeder) {
         wake.wait_for(lock, std::chrono::milliseconds(FeederPeriodMs), [this] { return stopFeeder; });
@@ -133,7 +135,7 @@ ChannelHandle AudioSystem::createStream(const uint8_t* data, size_t size, uint32
     alGenBuffers(StreamBufferCount, slot->buffers);
     if (alGetError() != AL_NO_ERROR) return impl->fail(AudioError::OutOfMemory), ChannelHandle{};
     Channel& ch = *slot;
-    ch.used = true;
+    impl->takeSlot(ch);
     ch.decoder = std::move(decoder);
     ch.flags = flags;
     ch.phase = Phase::Idle;

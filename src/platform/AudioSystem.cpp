@@ -80,13 +80,12 @@ bool AudioSystem::Impl::openDevice(int index, uint32_t outputRate) {
 }
 
 void AudioSystem::Impl::closeAll() {
-    for (Channel& s : streams) {
-        if (!s.used) continue;
+    while (!streamsInUse.empty()) {
+        Channel& s = *streamsInUse.back();
         retire(s);
         alDeleteBuffers(StreamBufferCount, s.buffers);
     }
-    for (Channel& v : voices)
-        if (v.used) retire(v);
+    while (!voicesInUse.empty()) retire(*voicesInUse.back());
     for (Sample& s : samples) {
         if (!s.used) continue;
         alDeleteBuffers(1, &s.buffer);
@@ -219,10 +218,8 @@ bool AudioSystem::startOutput() {
 bool AudioSystem::stopOutput() {
     std::lock_guard<std::mutex> lock(impl->mutex);
     if (!impl->started) return impl->fail(AudioError::NotStarted);
-    for (Channel& v : impl->voices)
-        if (v.used) impl->stopChannel(v);
-    for (Channel& s : impl->streams)
-        if (s.used) impl->stopChannel(s);
+    for (Channel* v : impl->voicesInUse) impl->stopChannel(*v);
+    for (Channel* s : impl->streamsInUse) impl->stopChannel(*s);
     impl->advanceClock();
     if (impl->device && !impl->outputPaused) alcDevicePauseSOFT(impl->device);
     impl->outputPaused = true;
@@ -233,10 +230,8 @@ bool AudioSystem::stopOutput() {
 void AudioSystem::setClassVolume(AudioClass cls, float volume) {
     std::lock_guard<std::mutex> lock(impl->mutex);
     impl->classVolumes[static_cast<int>(cls)] = std::clamp(volume, 0.0f, 1.0f);
-    for (Channel& v : impl->voices)
-        if (v.used) impl->applyAttributes(v);
-    for (Channel& s : impl->streams)
-        if (s.used) impl->applyAttributes(s);
+    for (Channel* v : impl->voicesInUse) impl->applyAttributes(*v);
+    for (Channel* s : impl->streamsInUse) impl->applyAttributes(*s);
     impl->ok();
 }
 

@@ -130,6 +130,10 @@ struct AudioSystem::Impl {
     std::vector<Sample> samples = std::vector<Sample>(SlotCount);
     std::vector<Channel> voices = std::vector<Channel>(SlotCount);
     std::vector<Channel> streams = std::vector<Channel>(SlotCount);
+    // The slots in use, in no particular order: the feeder and every pass over the channels visit only these,
+    // not all of the slots. Reserved for every slot, so that taking one never allocates.
+    std::vector<Channel*> voicesInUse;
+    std::vector<Channel*> streamsInUse;
     std::vector<ALuint> freeSources;
     size_t sourceCount = 0;
     uint64_t seq = 0;
@@ -145,6 +149,11 @@ struct AudioSystem::Impl {
     uint64_t busyNs = 0;
     uint64_t windowStartNs = 0;
     double lastCpu = 0;
+
+    Impl() {
+        voicesInUse.reserve(SlotCount);
+        streamsInUse.reserve(SlotCount);
+    }
 
     bool fail(AudioError e) {
         error = static_cast<int>(e);
@@ -166,6 +175,23 @@ struct AudioSystem::Impl {
         return ch.used && ch.generation == h.value >> GenerationShift ? &ch : nullptr;
     }
     bool isStream(const Channel& ch) const { return &ch >= streams.data() && &ch < streams.data() + streams.size(); }
+    std::vector<Channel*>& inUse(const Channel& ch) { return isStream(ch) ? streamsInUse : voicesInUse; }
+    // Marks a free slot used and lists it.
+    void takeSlot(Channel& ch) {
+        ch.used = true;
+        inUse(ch).push_back(&ch);
+    }
+    // Marks a slot free and takes it off its list; the last entry moves into its place.
+    void freeSlot(Channel& ch) {
+        ch.used = false;
+        std::vector<Channel*>& list = inUse(ch);
+        for (Channel*& entry : list) {
+            if (entry != &ch) continue;
+            entry = list.back();
+            list.pop_back();
+            return;
+        }
+    }
 
     // --- devices and context (AudioSystem.cpp) ---
     bool openDevice(int index, uint32_t outputRate);

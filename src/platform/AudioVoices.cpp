@@ -66,15 +66,16 @@ void AudioSystem::Impl::refreshVoice(Channel& ch) {
 void AudioSystem::Impl::retire(Channel& ch) {
     releaseSource(ch);
     ch.decoder.reset();
-    ch.used = false;
+    freeSlot(ch);
     ch.phase = Phase::Idle;
     ch.generation = nextGeneration(ch.generation);
 }
 
 int AudioSystem::Impl::activeVoicesOf(uint32_t sampleIndex, Channel** oldest) {
     int count = 0;
-    for (Channel& v : voices) {
-        if (!v.used || v.sampleIndex != sampleIndex) continue;
+    for (Channel* voice : voicesInUse) {
+        Channel& v = *voice;
+        if (v.sampleIndex != sampleIndex) continue;
         refreshVoice(v);
         if (v.phase == Phase::Idle) continue;
         ++count;
@@ -88,15 +89,11 @@ int AudioSystem::Impl::activeVoicesOf(uint32_t sampleIndex, Channel** oldest) {
 // that has been idle longest; else a free slot; else, with every slot taken, again the sample's longest idle
 // voice. Null when none of these exists.
 Channel* AudioSystem::Impl::voiceSlotFor(uint32_t sampleIndex, uint32_t maxVoices) {
-    Channel* freeSlot = nullptr;
     Channel* longestIdle = nullptr;
     Channel* longestEnded = nullptr;  // idle after it played: no owner is about to start it
     uint32_t held = 0;
-    for (Channel& v : voices) {
-        if (!v.used) {
-            if (!freeSlot) freeSlot = &v;
-            continue;
-        }
+    for (Channel* voice : voicesInUse) {
+        Channel& v = *voice;
         if (v.sampleIndex != sampleIndex) continue;
         ++held;
         refreshVoice(v);
@@ -105,7 +102,8 @@ Channel* AudioSystem::Impl::voiceSlotFor(uint32_t sampleIndex, uint32_t maxVoice
         if (v.startSeq && (!longestEnded || v.lastUse < longestEnded->lastUse)) longestEnded = &v;
     }
     if (held >= maxVoices && longestEnded) return longestEnded;
-    return freeSlot ? freeSlot : longestIdle;
+    if (voicesInUse.size() == voices.size()) return longestIdle;
+    return &*std::find_if(voices.begin(), voices.end(), [](const Channel& v) { return !v.used; });
 }
 
 bool AudioSystem::Impl::startVoice(Channel& ch) {
@@ -166,8 +164,9 @@ bool AudioSystem::freeSample(SampleHandle sample) {
     Sample* s = impl->findSample(sample);
     if (!s) return impl->fail(AudioError::BadHandle);
     uint32_t index = static_cast<uint32_t>(s - impl->samples.data());
-    for (Channel& v : impl->voices)
-        if (v.used && v.sampleIndex == index) impl->retire(v);
+    // Backwards: retiring moves the list's last entry, one already visited, into the retired one's place.
+    for (size_t i = impl->voicesInUse.size(); i-- > 0;)
+        if (impl->voicesInUse[i]->sampleIndex == index) impl->retire(*impl->voicesInUse[i]);
     alDeleteBuffers(1, &s->buffer);
     s->used = false;
     s->generation = nextGeneration(s->generation);
@@ -201,7 +200,7 @@ ChannelHandle AudioSystem::newVoice(SampleHandle sample) {
     if (!slot) return impl->fail(AudioError::NoFreeVoice), ChannelHandle{};
     if (slot->used) impl->retire(*slot);
     Channel& ch = *slot;
-    ch.used = true;
+    impl->takeSlot(ch);
     ch.sampleIndex = sampleIndex;
     ch.phase = Phase::Idle;
     ch.startSeq = 0;

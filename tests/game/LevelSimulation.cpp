@@ -167,13 +167,21 @@ void LevelSimulation::prepareRun(int32_t levelNumber, uint32_t seed) {
 }
 
 void LevelSimulation::step() {
+    prepareFrame();
+    runFrame();
+    observe();
+}
+
+void LevelSimulation::prepareFrame() {
     applyInput(player && controller ? player->decide() : PlayerInput());
     dismissCoveringScreen();
+}
+
+void LevelSimulation::runFrame() {
     ++frameNumber;
     fe.stack().update(0, 0);
     fe.drawing.graphics->clearLetterbox();
     fe.stack().draw();
-    observe();
 }
 
 bool LevelSimulation::runToEnd(int32_t maxFrames) {

@@ -66,6 +66,11 @@ public:
     bool resume(int32_t levelNumber, uint32_t seed, const std::vector<uint8_t>& bytes, bool played);
     // One frame: the player's input, the stack's tick, the drawing pass, the observations and invariants.
     void step();
+    // The parts of a step, in order: the player's input (and closing a screen that covers the level), the
+    // game's own frame (the stack's tick and the drawing pass), then the observations and invariants.
+    void prepareFrame();
+    void runFrame();
+    void observe();
     // Frames until the level screen has closed, at most the limit; true when it closed.
     bool runToEnd(int32_t maxFrames);
     // Closes every screen; the world map deletes a level screen it keeps.
@@ -89,7 +94,6 @@ private:
     void prepareRun(int32_t levelNumber, uint32_t seed);
     void applyInput(const PlayerInput& input);
     void dismissCoveringScreen();
-    void observe();
     void noteStateEntered(int32_t state);
     void noteCounters();
     void snapshot();
