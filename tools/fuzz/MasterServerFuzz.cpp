@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 16) return 0;
     std::u16string units;
     for (size_t i = 0; i + 1 < size; i += 2) units.push_back(char16_t(data[i] | data[i + 1] << 8));
-    const std::u16string decoded = utf8ToWString(std::string_view(reinterpret_cast<const char*>(data), size));
-    for (const std::u16string* text : {&units, &decoded}) {
+    std::u16string decoded = utf8ToWString(std::string_view(reinterpret_cast<const char*>(data), size));
+    for (std::u16string* text : {&units, &decoded}) {
         NetAddress address;
         if (scanMasterServer(*text, address)) fuzz::touch(address.bytes.data(), address.bytes.size());
     }

@@ -6,26 +6,27 @@
 #include "FuzzSupport.h"
 #include "engine/foundation/ByteBuffer.h"
 #include "engine/media/FontQuad.h"
-#include "engine/media/Quad.h"
+#include "engine/media/Skin.h"
 #include "frontend/MessageViewer.h"
 #include "online/OnlinePageLayout.h"
 
 namespace {
 
-// Glyphs of one size for every byte code, the blank narrow, as the front end's fixture fonts are.
+// Glyphs of one size for every byte code, the blank narrow: shapes only, since laying out needs no device.
 struct PlainFont {
     PlainFont() {
         std::vector<Skin*> skins;
         for (int i = 0; i < 256; ++i) {
-            auto glyph = std::make_unique<Quad>();
-            glyph->setSize(i == ' ' ? 4.0f : 8.0f, i == ' ' ? 0.0f : 14.0f);
+            auto glyph = std::make_unique<Skin>();
+            glyph->width = i == ' ' ? 4.0f : 8.0f;
+            glyph->height = i == ' ' ? 0.0f : 14.0f;
             skins.push_back(glyph.get());
             glyphs.push_back(std::move(glyph));
         }
         font.addSourceSkins(skins, 0);
         font.onPresentationChange();
     }
-    std::vector<std::unique_ptr<Quad>> glyphs;
+    std::vector<std::unique_ptr<Skin>> glyphs;
     FontQuad font;
 };
 

@@ -277,7 +277,8 @@ TEST(ProgramEntry, AnUnusableLockNeverRefusesBecauseOfAnotherProgramOfTheSameNam
             executableName = u"test_foundation";
             if (!isAlreadyRunning()) std::_Exit(4);  // the by-name count alone would refuse
             if (!isOnlyInstance()) std::_Exit(1);
-            if (locked && !testsupport::pathExists(lock + ".damaged")) std::_Exit(2);
+            // The link kept aside still points nowhere: its own entry is looked for.
+            if (locked && !std::filesystem::exists(std::filesystem::symlink_status(lock + ".damaged"))) std::_Exit(2);
             std::_Exit(isOnlyInstance() == !locked ? 0 : 3);
         });
         EXPECT_EQ(status, 0);
