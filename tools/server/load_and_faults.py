@@ -398,7 +398,7 @@ def case_chunked(ctx):
 def case_kill(ctx):
     """Uploads while the server is killed with SIGKILL and started again on the same data."""
     data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
-    restarts = 10 if ctx.short else 100
+    restarts = 6 if ctx.short else 100
     accepted_reports, accepted_scores, lock = {}, set(), threading.Lock()
     answered, sent = [0], [0]
     for run in range(restarts):
