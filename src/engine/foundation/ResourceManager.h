@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/foundation/ClassInfo.h"
 
@@ -25,11 +26,12 @@ public:
     // Registers the object under the name; a name registered before is a failed assertion.
     void addResource(QelBase* object, const std::u16string& name);
     // The object registered under the exact name; when there is none, null, or a fatal error when mustExist.
-    QelBase* find(bool mustExist, const std::u16string& name);
+    // A name given as a literal or a view is looked up as it stands, without a copy.
+    QelBase* find(bool mustExist, std::u16string_view name);
     // The first name the object was registered under, or the empty string.
     std::u16string getName(QelBase* object);
 
-    std::map<std::u16string, QelBase*> resources;
+    std::map<std::u16string, QelBase*, std::less<>> resources;  // looked up by view as well as by string
     std::map<QelBase*, std::u16string> names;
     int32_t resourceCount = 0;
 };
