@@ -132,33 +132,37 @@ void LevelBase::addDecoration(Skin* skin, float depth) {
     decorationLayer->appendChild(sprite);
 }
 
+Track* LevelBase::asTrack(BasicLink* node) {
+    return dynamic_cast<Track*>(node);
+}
+
 std::vector<Track*> LevelBase::getTracks() const {
     std::vector<Track*> tracks;
-    for (BasicLink* node = trackGroup->firstChild; node; node = node->next)
-        if (auto* track = dynamic_cast<Track*>(node)) tracks.push_back(track);
+    forEachTrack([&tracks](Track* track) { tracks.push_back(track); });
     return tracks;
 }
 
 int32_t LevelBase::countTrainSets() const {
     int32_t count = 0;
-    for (Track* track : getTracks()) count += track->countTrainSets();
+    forEachTrack([&count](Track* track) { count += track->countTrainSets(); });
     return count;
 }
 
 float LevelBase::getDanger() const {
     float danger = 0;
-    for (Track* track : getTracks()) danger = std::max(danger, track->getProgress());
+    forEachTrack([&danger](Track* track) { danger = std::max(danger, track->getProgress()); });
     return danger;
 }
 
 void LevelBase::registerSlots() {
-    for (Track* track : getTracks())
+    forEachTrack([](Track* track) {
         for (BasicLink* set = track->trainSets->firstChild; set; set = set->next)
             static_cast<TrainSet*>(set)->registerSlots();
+    });
 }
 
 void LevelBase::stopAllTracks() {
-    for (Track* track : getTracks()) track->stopAll();
+    forEachTrack([](Track* track) { track->stopAll(); });
 }
 
 int32_t LevelBase::countDecorationsBelow(float depth) const {
