@@ -61,6 +61,8 @@ HUD::HUD(bool inLevelForm) : inLevel(inLevelForm) {
     updateVisuals();
 }
 
+HUD::~HUD() = default;
+
 void HUD::tick(double, double dt) {
     ProfileData* profile = currentProfile();
     if (!inLevel) {
@@ -113,7 +115,12 @@ void HUD::renderCounters(int32_t, int32_t halfHeight) {
 void HUD::renderProgress(int32_t halfHeight) {
     Game* game = getGame();
     const float progress = game && game->gameController ? game->gameController->progress : 0.0f;
-    ProgressBar bar(static_cast<Texture*>(qel->pResourceManager->find(true, u"HUDprogress")), 0, 1);
+    // One bar for the HUD's life: shown afresh each frame as a new one would be, without a new fill quad and
+    // vertex buffer every frame.
+    if (!progressBar)
+        progressBar =
+            std::make_unique<ProgressBar>(static_cast<Texture*>(qel->pResourceManager->find(true, u"HUDprogress")), 0, 1);
+    ProgressBar& bar = *progressBar;
     bar.setProgress(progress);
     bar.position = {0, float(halfHeight - 10), 0};
     bar.updateVisuals();
