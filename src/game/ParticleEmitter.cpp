@@ -8,6 +8,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/media/Texture.h"
 #include "frontend/Global.h"
+#include "game/ParticlePool.h"
 
 namespace {
 
@@ -18,6 +19,14 @@ float randomFraction() {
 }
 
 }  // namespace
+
+void* ParticleEmitter::operator new(std::size_t size) {
+    return ParticlePool::take(size);
+}
+
+void ParticleEmitter::operator delete(void* block, std::size_t size) noexcept {
+    ParticlePool::give(block, size);
+}
 
 ParticleEmitter::ParticleEmitter(const Style& style, const ParticleBurst& burst)
     : decay(style.decay),
