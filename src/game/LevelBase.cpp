@@ -74,7 +74,7 @@ void LevelBase::init() {
     backgroundLayer->appendChild(background);
     for (Vector3& point : launchPoints) {
         point = {point.x * float(mirrorX), point.y * float(mirrorY) * kGroundSquash, 0};
-        auto* markerSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"launcher:0"));
+        auto* markerSkin = qel->pResourceManager->find<Skin>(true, u"launcher:0");
         if (highDetail()) {
             auto* shadow = new Renderable();
             const Vector3 at = point + shadowDirection * kShadowOffset;

@@ -34,7 +34,7 @@ ParticleEmitter::ParticleEmitter(const Style& style, const ParticleBurst& burst)
       count(burst.count),
       maxSpeed(burst.maxSpeed),
       scale(burst.scale),
-      sheet(static_cast<Texture*>(qel->pResourceManager->find(true, style.sheetName))) {
+      sheet(qel->pResourceManager->find<Texture>(true, style.sheetName)) {
     for (int32_t i = 0; i < count; ++i) emit(particles[i], style, burst);
 }
 

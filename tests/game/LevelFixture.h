@@ -106,10 +106,10 @@ protected:
     }
     // The bear's hand as the loader makes it: a bendable copy of its picture.
     void addBendableHand() {
-        auto* hand = static_cast<Texture*>(fe.resources.find(true, u"bearHand"));
+        auto* hand = fe.resources.find<Texture>(true, u"bearHand");
         auto* bend = new ArcQuad();
         bend->vertical = true;
-        bend->setFromQuad(static_cast<Quad*>(fe.resources.find(true, u"bearHand:0")));
+        bend->setFromQuad(fe.resources.find<Quad>(true, u"bearHand:0"));
         bend->segments = 8;
         bend->setupSegments();
         hand->skins.push_back(bend);

@@ -32,6 +32,11 @@ QelBase* ResourceManager::find(bool mustExist, std::u16string_view name) {
     return nullptr;
 }
 
+void ResourceManager::reportWrongClass(std::u16string_view name) {
+    const std::u16string statement = u"resource '" + std::u16string(name) + u"' is of the class asked for";
+    ErrorManager::assertionFailed("ResourceManager::find", statement.c_str(), __FILE__, __LINE__);
+}
+
 std::u16string ResourceManager::getName(QelBase* object) {
     auto it = names.find(object);
     return it == names.end() ? std::u16string() : it->second;
