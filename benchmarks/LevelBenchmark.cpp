@@ -19,6 +19,8 @@
 
 #include "AllocationCounter.h"
 #include "BenchmarkTiming.h"
+#include "game/GameController.h"
+#include "game/GameSound.h"
 #include "game/LevelBase.h"
 #include "game/LevelSimulation.h"
 
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     for (int round = 0; round < o.run.rounds; ++round) {
         BenchmarkRun sim;
         sim.SetUp();
+        // The harness writes every sound into its event log; the benchmark keeps no log, so that the counted
+        // allocations are the game's own.
+        GameSound::listener = [](std::u16string_view, int32_t) {};
+        GameController::playSound = [](const std::u16string&) {};
         sim.begin(o.level, 0x5EED42u + uint32_t(o.level), true);
         for (int32_t i = 0; i < o.warmup && sim.controller; ++i) sim.step();
         if (!sim.controller) {

@@ -57,8 +57,8 @@ Skin* ContextIntro::logoSkin() {
     ResourceManager* resources = qel->pResourceManager;
     // No loading step makes a holiday logo, so the holiday edition falls back to the plain one.
     if (qel->bHoliday)
-        if (QelBase* holiday = resources->find(false, u"logoHoliday:0")) return static_cast<Skin*>(holiday);
-    return static_cast<Skin*>(resources->find(true, u"logo:0"));
+        if (Skin* holiday = resources->find<Skin>(false, u"logoHoliday:0")) return holiday;
+    return resources->find<Skin>(true, u"logo:0");
 }
 
 IntroBackdrop* ContextIntro::backdrop() const {

@@ -119,7 +119,7 @@ void ContextMessageBox::addButtons(float y) {
 void ContextMessageBox::onActivate(bool first) {
     ContextMenu::onActivate(first);
     if (!first || !qel || !qel->pResourceManager) return;
-    if (auto* pop = static_cast<Sound*>(qel->pResourceManager->find(false, u"pop"))) pop->playWithFrequency(1.0f);
+    if (auto* pop = qel->pResourceManager->find<Sound>(false, u"pop")) pop->playWithFrequency(1.0f);
 }
 
 void ContextMessageBox::tickContents(double time, double dt) {

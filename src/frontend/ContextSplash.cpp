@@ -12,7 +12,7 @@ ContextSplash::ContextSplash() {
     skipKeyCloses = true;
     showPointer = false;
     auto* logo = new FadeElement();
-    auto* skin = static_cast<Skin*>(qel->pResourceManager->find(true, u"vantorellogo:0"));
+    auto* skin = qel->pResourceManager->find<Skin>(true, u"vantorellogo:0");
     const Vector3 centre(0, 0, 0);
     // The logo keeps its proportions whatever the window's shape.
     logo->scaleMode = 1;

@@ -19,5 +19,5 @@ void GUIthemeMinimal::setStyle(GUIelement* element, int32_t style) {
     if (style < 0 || style > kLastStyle) QEL_FATAL("GUIthemeMinimal::setStyle", u"Unhandled style");
     if (style == 0) return;
     const char16_t* name = style == 1 ? u"gui-invisible" : u"gui-minimal-generic";
-    element->setFrameSkins(static_cast<Texture*>(qel->pResourceManager->find(true, name)));
+    element->setFrameSkins(qel->pResourceManager->find<Texture>(true, name));
 }

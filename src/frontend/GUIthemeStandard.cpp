@@ -43,6 +43,6 @@ void GUIthemeStandard::setStyle(GUIelement* element, int32_t style) {
     const StandardStyle& entry = kStyles[style - 1];
     // Tabs change the element's borders for good, before the skins are made.
     if (entry.effect == StyleEffect::Tab) element->setBorders(10, 5, 5, 10);
-    element->setFrameSkins(static_cast<Texture*>(qel->pResourceManager->find(true, entry.texture)));
+    element->setFrameSkins(qel->pResourceManager->find<Texture>(true, entry.texture));
     if (entry.effect == StyleEffect::ThickFrame) settings[2] = 2;
 }

@@ -18,7 +18,7 @@ float cameraDistance() {
 }
 
 Renderable* picture(const std::u16string& skinName) {
-    auto* skin = static_cast<Skin*>(qel->pResourceManager->find(true, skinName));
+    auto* skin = qel->pResourceManager->find<Skin>(true, skinName);
     auto* drawable = new Renderable();
     const Vector3 bottomCentre(0, -(currentVirtualSize().height / 2), 0);
     drawable->setup(skin, &bottomCentre, nullptr, nullptr, nullptr);

@@ -11,7 +11,7 @@
 #include "frontend/Global.h"
 
 LanguageFlag::LanguageFlag(int32_t language, int32_t skinIndex) : languageIndex(language) {
-    auto* tex = static_cast<Texture*>(qel->pResourceManager->find(true, u"languageFlags"));
+    auto* tex = qel->pResourceManager->find<Texture>(true, u"languageFlags");
     if (!(skinIndex >= 0 && size_t(skinIndex) < tex->skins.size()))
         ErrorManager::assertionFailed("LanguageFlag::LanguageFlag", u"skinIndex >= 0 && skinIndex < tex->skins.size()",
                                       __FILE__, __LINE__);

@@ -71,7 +71,7 @@ Loader::Loader() {
     showPointer = false;
     hideFps = true;
     clearColor = UColor{0xFF000000u};
-    auto* texture = static_cast<Texture*>(resources().find(true, u"gui-game-progressBar"));
+    auto* texture = resources().find<Texture>(true, u"gui-game-progressBar");
     auto* bar = new ProgressBar(texture, 0, 1);
     // Loading on first use makes the steps too short to watch: the screen stays black.
     if (qel->bEnableDelayedLoad) bar->hidden = true;
@@ -147,7 +147,7 @@ void Loader::stepApplySettings(int32_t) {
 }
 
 void Loader::stepStartMenuMusic(int32_t) {
-    auto* music = static_cast<SoundStream*>(resources().find(true, u"musicMenu"));
+    auto* music = resources().find<SoundStream>(true, u"musicMenu");
     if (qel->pQelAudio) qel->pQelAudio->setMusic(music);
 }
 
@@ -168,7 +168,7 @@ void Loader::stepTexture(int32_t n) {
 void Loader::addBentHand(Texture* hand) {
     auto* bend = new ArcQuad();
     bend->vertical = true;
-    bend->setFromQuad(static_cast<Quad*>(resources().find(true, u"bearHand:0")));
+    bend->setFromQuad(resources().find<Quad>(true, u"bearHand:0"));
     bend->segments = kBendSegments;
     bend->setupSegments();
     bend->setAnchor(kLeftEdge);
@@ -216,7 +216,7 @@ void Loader::stepChooseLanguage(int32_t) {
 }
 
 void Loader::requireLanguageFiles() {
-    auto* pFlags = static_cast<Texture*>(resources().find(true, u"languageFlags"));
+    auto* pFlags = resources().find<Texture>(true, u"languageFlags");
     const std::u16string suffix = qel->hq2x == 2 ? u".hq2x" : u"";
     for (int32_t i = 0; i < kLanguages; ++i) {
         if (!qel->pLanguage->isLanguageEnabled(i)) continue;
@@ -251,7 +251,7 @@ void Loader::stepBuildFont(int32_t n) {
     font->bUseFontCache = row->bUseCache;
     if (row->bFirstPageOnly) {
         const std::u16string page = std::u16string(row->pageBase) + u"1";
-        font->addSourceTexture(static_cast<Texture*>(resources().find(true, page)), kTinyFontFirstCode);
+        font->addSourceTexture(resources().find<Texture>(true, page), kTinyFontFirstCode);
     } else {
         font->addSourceTextures(row->pageBase);
     }

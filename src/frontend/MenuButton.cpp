@@ -11,7 +11,7 @@
 
 MenuButton::MenuButton(float x, float y, float z, const std::u16string& caption, const std::u16string& hint)
     : MenuItem(x, y, z, caption, hint) {
-    setSkins(static_cast<Texture*>(qel->pResourceManager->find(true, u"gui-game-button")), 30, 0, 0, 30);
+    setSkins(qel->pResourceManager->find<Texture>(true, u"gui-game-button"), 30, 0, 0, 30);
     setWidth(256);
     captionLocation = 5;
 }

@@ -67,7 +67,7 @@ MenuItem::MenuItem(float x, float y, float z, const std::u16string& caption, con
     hoverFrame.position = position;
     updateVisuals();
     hoverFrame.updateVisuals();
-    setSkins(static_cast<Texture*>(qel->pResourceManager->find(true, u"gui-game-editbox")), 10, 0, 0, 10);
+    setSkins(qel->pResourceManager->find<Texture>(true, u"gui-game-editbox"), 10, 0, 0, 10);
     setWidth(256);
 }
 
@@ -102,7 +102,7 @@ void MenuItem::setWidth(int32_t width) {
 }
 
 void MenuItem::setSpeechStyle() {
-    setSkins(static_cast<Texture*>(qel->pResourceManager->find(true, u"gui-game-button-speech")), 20, 0, 0, 20);
+    setSkins(qel->pResourceManager->find<Texture>(true, u"gui-game-button-speech"), 20, 0, 0, 20);
     hoverFrame.position = position;
     hoverFrame.updateVisuals();
     colorNormal = 0xFF606D80u;
@@ -256,5 +256,5 @@ void MenuItem::renderValue(const Vector3&) {}
 
 void MenuItem::onClick() {
     bClicked = true;
-    static_cast<Sound*>(qel->pResourceManager->find(true, u"mouseClick"))->play();
+    qel->pResourceManager->find<Sound>(true, u"mouseClick")->play();
 }

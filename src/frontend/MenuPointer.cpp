@@ -7,7 +7,7 @@
 #include "engine/media/Texture.h"
 
 MenuPointer::MenuPointer() {
-    pTexture = static_cast<Texture*>(qel->pResourceManager->find(true, u"mousePointer"));
+    pTexture = qel->pResourceManager->find<Texture>(true, u"mousePointer");
     if (!pTexture->skins.empty()) pSkin = pTexture->skins[0];
     updateVisuals();
 }

@@ -9,7 +9,7 @@
 
 SquareButton::SquareButton(float x, float y, float z, float width, float height, const std::u16string& caption)
     : caption(caption) {
-    auto* frame = new FrameQuad(static_cast<Quad*>(qel->pResourceManager->find(true, u"gui-game-square:0")));
+    auto* frame = new FrameQuad(qel->pResourceManager->find<Quad>(true, u"gui-game-square:0"));
     frame->setMargins(20, 20, 20, 20);
     frame->setSize(width, height);
     pSkin = frame;

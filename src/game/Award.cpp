@@ -28,7 +28,7 @@ ProfileData* currentProfile() {
 
 Renderable* sprite(const char16_t* name, const Vector3& at, UColor colour) {
     auto* result = new Renderable();
-    result->setup(static_cast<Skin*>(qel->pResourceManager->find(true, name)), &at, nullptr, nullptr, nullptr);
+    result->setup(qel->pResourceManager->find<Skin>(true, name), &at, nullptr, nullptr, nullptr);
     result->color = colour;
     return result;
 }

@@ -9,7 +9,7 @@
 AwardFlare::AwardFlare(float x, float y, float z) {
     const Vector3 at{x, y, z};
     const Vector3 none{0, 0, 0};
-    setup(static_cast<Skin*>(qel->pResourceManager->find(true, u"flare:0")), &at, nullptr, &none, nullptr);
+    setup(qel->pResourceManager->find<Skin>(true, u"flare:0"), &at, nullptr, &none, nullptr);
 }
 
 void AwardFlare::tick(double time, double dt) {

@@ -15,7 +15,7 @@ constexpr float kHandRoll = 3.337942f;  // 191.25 degrees
 constexpr double kBlinkLength = 0.1;
 
 Skin* frame(const char16_t* name) {
-    return static_cast<Skin*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<Skin>(true, name);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Bonus::Bonus(int32_t bonusType, int32_t frame, TextId captionId, bool rollFixed)
     type = bonusType;
     bBonus = true;
     lifeLeft = kBonusLife;
-    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, format(u"bonus:%d", frame)));
+    pSkin = qel->pResourceManager->find<Skin>(true, format(u"bonus:%d", frame));
     if (qel->pLanguage) caption = qel->pLanguage->getText(captionId);
     angle = 0;
     if (!bRollFixed) shownRoll = rotation.z = 0;

@@ -47,7 +47,7 @@ bool Car::highDetail() {
 }
 
 Car::Car(int32_t carType) : type(carType) {
-    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, format(u"car:%d", carType)));
+    pSkin = qel->pResourceManager->find<Skin>(true, format(u"car:%d", carType));
     updateVisuals();
     bodyLength = pSkin->width - endOverlap;
 }

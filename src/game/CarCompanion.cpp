@@ -7,7 +7,7 @@
 
 CarCompanion::CarCompanion() {
     color = 0x40000000u;
-    coupling.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"car:4"));
+    coupling.pSkin = qel->pResourceManager->find<Skin>(true, u"car:4");
 }
 
 void CarCompanion::renderDepthSorted() {

@@ -41,7 +41,7 @@ void CargoItem::render() {
 }
 
 void CargoItem::setSkin(const std::u16string& name) {
-    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, name));
+    pSkin = qel->pResourceManager->find<Skin>(true, name);
     updateVisuals();
 }
 

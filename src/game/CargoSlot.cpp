@@ -42,7 +42,7 @@ bool colourBlind() {
 }
 
 Skin* findSkin(const char16_t* name) {
-    return static_cast<Skin*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<Skin>(true, name);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void CargoSlot::setKind(int32_t kind) {
     wantedKind = kind;
     color = Cargo::kindColors[static_cast<size_t>(kind & 7)];
     const std::u16string frame = colourBlind() ? format(u"dock:%d", kind + 1) : std::u16string(u"dock:0");
-    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, frame));
+    pSkin = qel->pResourceManager->find<Skin>(true, frame);
     updateVisuals();
 }
 

@@ -32,10 +32,10 @@ bool mouseMode() {
 }  // namespace
 
 Chain::Chain(Launcher* launcher) : pLauncher(launcher) {
-    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"launcher:2"));
+    pSkin = qel->pResourceManager->find<Skin>(true, u"launcher:2");
     collisionSensitivity = kCollisionSensitivity;
     // The strip reshapes its own copy of the chain's quad.
-    const auto* source = static_cast<Quad*>(qel->pResourceManager->find(true, u"chain:0"));
+    const auto* source = qel->pResourceManager->find<Quad>(true, u"chain:0");
     linkQuad = new Quad();
     linkQuad->texture = source->texture;
     linkQuad->uvRect = source->uvRect;

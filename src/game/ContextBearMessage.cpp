@@ -88,7 +88,7 @@ void ContextBearMessage::build() {
 
     // Clear of the bear on the right, but never off the left edge.
     const float halfScreen = currentVirtualSize().width / 2;
-    auto* bearFrame = static_cast<Skin*>(qel->pResourceManager->find(true, u"bear:0"));
+    auto* bearFrame = qel->pResourceManager->find<Skin>(true, u"bear:0");
     anchor.x -= std::max(0.0f, anchor.x + w / 2 - (halfScreen - bearFrame->width));
     anchor.x = std::max(anchor.x, -halfScreen + (w + 50) / 2);
 

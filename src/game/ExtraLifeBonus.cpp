@@ -21,7 +21,7 @@ constexpr float kFlareSpin = 16.0f;
 }  // namespace
 
 ExtraLifeBonus::ExtraLifeBonus() : Bonus(CargoKind::kExtraLifeBonus, 6, TextId::EXTRALIFE, true) {
-    flare.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"flare:0"));
+    flare.pSkin = qel->pResourceManager->find<Skin>(true, u"flare:0");
     flare.color = kFlareColour;
     flare.updateVisuals();
 }
@@ -31,7 +31,7 @@ void ExtraLifeBonus::tick(double time, double dt) {
     heartPhase += static_cast<float>(dt);
     heartPhase -= std::floor(heartPhase);
     if (heartPhase >= 1) heartPhase = 0;
-    auto* sheet = static_cast<Texture*>(qel->pResourceManager->find(true, u"heart"));
+    auto* sheet = qel->pResourceManager->find<Texture>(true, u"heart");
     const int32_t frames = static_cast<int32_t>(sheet->skins.size());
     const int32_t k = static_cast<int32_t>(std::lround(heartPhase * static_cast<float>(frames - 1)));
     if (k >= 0 && k < frames) pSkin = static_cast<Skin*>(sheet->skins[static_cast<size_t>(k)]);

@@ -95,7 +95,7 @@ std::u16string text(TextId id) {
 }
 
 SoundStream* findMusic(const char16_t* name) {
-    return static_cast<SoundStream*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<SoundStream>(true, name);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ void GameController::chooseTipScreen(int32_t levelNumber) {
     }
     setPendingTipScreen(text(tip->title), text(isTouchMode() ? tip->touchText : tip->text));
     if (levelNumber == 0) pendingTipScreen->showHelpToggle = false;
-    if (tip->picture[0]) pendingTipScreen->picture = static_cast<Skin*>(qel->pResourceManager->find(true, tip->picture));
+    if (tip->picture[0]) pendingTipScreen->picture = qel->pResourceManager->find<Skin>(true, tip->picture);
 }
 
 void GameController::setPendingTipScreen(const std::u16string& title, const std::u16string& tipText) {

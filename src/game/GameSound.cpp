@@ -8,7 +8,7 @@
 namespace {
 
 Sound* findSound(const char16_t* name) {
-    return static_cast<Sound*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<Sound>(true, name);
 }
 
 }  // namespace

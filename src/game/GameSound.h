@@ -2,7 +2,7 @@
 // The play field's sound effects, found by name in the resource manager (a missing one is fatal) and
 // played once. Tests listen in instead of playing.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "engine/foundation/VectorMath.h"
 
@@ -27,6 +27,6 @@ public:
 
     // When set, every play is reported here (the name and the semitones, 0 for the other two forms) and no
     // sound is looked up or played.
-    using Listener = void (*)(const std::u16string& name, int32_t semitones);
+    using Listener = void (*)(std::u16string_view name, int32_t semitones);
     static inline Listener listener = nullptr;
 };

@@ -48,7 +48,7 @@ struct Pen : Renderable {
 
 void drawIcon(const char16_t* frame, float x, float y) {
     Pen icon(x, y, 1);
-    icon.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, frame));
+    icon.pSkin = qel->pResourceManager->find<Skin>(true, frame);
     icon.updateVisuals();
     icon.render();
 }
@@ -56,10 +56,12 @@ void drawIcon(const char16_t* frame, float x, float y) {
 }  // namespace
 
 HUD::HUD(bool inLevelForm) : inLevel(inLevelForm) {
-    pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"HUDbar:0"));
+    pSkin = qel->pResourceManager->find<Skin>(true, u"HUDbar:0");
     position = {0, float(int32_t(currentVirtualSize().height) / 2), 0};
     updateVisuals();
 }
+
+HUD::~HUD() = default;
 
 void HUD::tick(double, double dt) {
     ProfileData* profile = currentProfile();
@@ -113,7 +115,12 @@ void HUD::renderCounters(int32_t, int32_t halfHeight) {
 void HUD::renderProgress(int32_t halfHeight) {
     Game* game = getGame();
     const float progress = game && game->gameController ? game->gameController->progress : 0.0f;
-    ProgressBar bar(static_cast<Texture*>(qel->pResourceManager->find(true, u"HUDprogress")), 0, 1);
+    // One bar for the HUD's life: shown afresh each frame as a new one would be, without a new fill quad and
+    // vertex buffer every frame.
+    if (!progressBar)
+        progressBar =
+            std::make_unique<ProgressBar>(qel->pResourceManager->find<Texture>(true, u"HUDprogress"), 0, 1);
+    ProgressBar& bar = *progressBar;
     bar.setProgress(progress);
     bar.position = {0, float(halfHeight - 10), 0};
     bar.updateVisuals();

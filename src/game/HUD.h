@@ -4,14 +4,18 @@
 // corner, the level's progress bar and, in debug mode, the play statistics; the world map in its plain
 // form. It reads everything each frame; nothing writes into it.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/media/Renderable.h"
+
+class ProgressBar;
 
 class HUD : public Renderable {
 public:
     // The bar "HUDbar:0" (required) along the top edge.
     explicit HUD(bool inLevelForm);
+    ~HUD() override;
 
     // Follows the level name and the score (counting up in the in-level form); no state machine, no children.
     void tick(double time, double dt) override;
@@ -26,6 +30,9 @@ public:
     bool inLevel = false;
 
 private:
+    // The level's progress bar, made at its first drawing and shown anew every frame.
+    std::unique_ptr<ProgressBar> progressBar;
+
     void renderCounters(int32_t halfWidth, int32_t halfHeight);
     void renderProgress(int32_t halfHeight);
     void renderDebugStatistics();

@@ -20,7 +20,7 @@ constexpr float kGlowSpin = 2.0f;  // radians per second
 }  // namespace
 
 HeartFlare::HeartFlare(float x, float y, float z) : origin(x, y, z) {
-    glow.pSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"flare:0"));
+    glow.pSkin = qel->pResourceManager->find<Skin>(true, u"flare:0");
     glow.updateVisuals();
 }
 
@@ -45,7 +45,7 @@ void HeartFlare::tick(double, double dt) {
 }
 
 void HeartFlare::showFrame(float dt) {
-    Texture* sheet = static_cast<Texture*>(qel->pResourceManager->find(true, u"heart"));
+    Texture* sheet = qel->pResourceManager->find<Texture>(true, u"heart");
     const float phase = animationPhase + dt;
     animationPhase = phase - std::floor(phase);
     // A tiny negative phase rounds up to 1 when its floor is taken away.

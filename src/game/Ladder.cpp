@@ -17,7 +17,7 @@ constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 }  // namespace
 
-Ladder::Ladder() : texture(static_cast<Texture*>(qel->pResourceManager->find(true, u"ladder"))) {
+Ladder::Ladder() : texture(qel->pResourceManager->find<Texture>(true, u"ladder")) {
     Quad* quad = new Quad();
     quad->texture = texture;
     quad->updateSize();

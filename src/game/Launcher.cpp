@@ -38,7 +38,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF808080u;
 
 Skin* findSkin(const char16_t* name) {
-    return static_cast<Skin*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<Skin>(true, name);
 }
 
 bool colourisePointer() {
@@ -237,7 +237,7 @@ void Launcher::updateBow() {
         tension = 1 - std::fabs(2 * reloadProgress - 1);
     else
         tension = 0;
-    auto* sheet = static_cast<Texture*>(qel->pResourceManager->find(true, u"bowstring"));
+    auto* sheet = qel->pResourceManager->find<Texture>(true, u"bowstring");
     const auto frames = static_cast<float>(sheet->skins.size());
     const auto n = static_cast<size_t>(std::lround(std::clamp(tension, 0.0f, 1.0f) * (frames - 1)));
     if (n < sheet->skins.size()) bowstring.pSkin = sheet->skins[n];

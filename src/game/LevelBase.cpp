@@ -74,7 +74,7 @@ void LevelBase::init() {
     backgroundLayer->appendChild(background);
     for (Vector3& point : launchPoints) {
         point = {point.x * float(mirrorX), point.y * float(mirrorY) * kGroundSquash, 0};
-        auto* markerSkin = static_cast<Skin*>(qel->pResourceManager->find(true, u"launcher:0"));
+        auto* markerSkin = qel->pResourceManager->find<Skin>(true, u"launcher:0");
         if (highDetail()) {
             auto* shadow = new Renderable();
             const Vector3 at = point + shadowDirection * kShadowOffset;
@@ -132,33 +132,37 @@ void LevelBase::addDecoration(Skin* skin, float depth) {
     decorationLayer->appendChild(sprite);
 }
 
+Track* LevelBase::asTrack(BasicLink* node) {
+    return dynamic_cast<Track*>(node);
+}
+
 std::vector<Track*> LevelBase::getTracks() const {
     std::vector<Track*> tracks;
-    for (BasicLink* node = trackGroup->firstChild; node; node = node->next)
-        if (auto* track = dynamic_cast<Track*>(node)) tracks.push_back(track);
+    forEachTrack([&tracks](Track* track) { tracks.push_back(track); });
     return tracks;
 }
 
 int32_t LevelBase::countTrainSets() const {
     int32_t count = 0;
-    for (Track* track : getTracks()) count += track->countTrainSets();
+    forEachTrack([&count](Track* track) { count += track->countTrainSets(); });
     return count;
 }
 
 float LevelBase::getDanger() const {
     float danger = 0;
-    for (Track* track : getTracks()) danger = std::max(danger, track->getProgress());
+    forEachTrack([&danger](Track* track) { danger = std::max(danger, track->getProgress()); });
     return danger;
 }
 
 void LevelBase::registerSlots() {
-    for (Track* track : getTracks())
+    forEachTrack([](Track* track) {
         for (BasicLink* set = track->trainSets->firstChild; set; set = set->next)
             static_cast<TrainSet*>(set)->registerSlots();
+    });
 }
 
 void LevelBase::stopAllTracks() {
-    for (Track* track : getTracks()) track->stopAll();
+    forEachTrack([](Track* track) { track->stopAll(); });
 }
 
 int32_t LevelBase::countDecorationsBelow(float depth) const {

@@ -54,6 +54,9 @@ public:
     int32_t countDecorationsBelow(float depth) const;
     // The tracks, in list order.
     std::vector<Track*> getTracks() const;
+    // Visits the tracks in list order without building a list: the per-frame queries use it.
+    template <typename Visit>
+    void forEachTrack(Visit visit) const;
 
     QelBase* backgroundLayer = nullptr;  // child: the scene picture
     QelBase* trackGroup = nullptr;       // child: the tracks
@@ -72,4 +75,12 @@ public:
 private:
     // The plane of the pictures: W/2 from the camera whatever the scale.
     float pictureDepth() const;
+    // The child as a track, or null.
+    static Track* asTrack(BasicLink* node);
 };
+
+template <typename Visit>
+void LevelBase::forEachTrack(Visit visit) const {
+    for (BasicLink* node = trackGroup->firstChild; node; node = node->next)
+        if (Track* track = asTrack(node)) visit(track);
+}

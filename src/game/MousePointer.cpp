@@ -8,7 +8,7 @@
 #include "game/GameController.h"
 
 MousePointer::MousePointer() {
-    auto* texture = static_cast<Texture*>(qel->pResourceManager->find(true, u"mousePointer"));
+    auto* texture = qel->pResourceManager->find<Texture>(true, u"mousePointer");
     if (texture->skins.size() > 1) {
         pSkin = texture->skins[1];
         updateVisuals();

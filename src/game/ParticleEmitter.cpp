@@ -8,6 +8,7 @@
 #include "engine/foundation/ResourceManager.h"
 #include "engine/media/Texture.h"
 #include "frontend/Global.h"
+#include "game/ParticlePool.h"
 
 namespace {
 
@@ -19,13 +20,21 @@ float randomFraction() {
 
 }  // namespace
 
+void* ParticleEmitter::operator new(std::size_t size) {
+    return ParticlePool::take(size);
+}
+
+void ParticleEmitter::operator delete(void* block, std::size_t size) noexcept {
+    ParticlePool::give(block, size);
+}
+
 ParticleEmitter::ParticleEmitter(const Style& style, const ParticleBurst& burst)
     : decay(style.decay),
       particles(std::make_unique<Particle[]>(burst.count > 0 ? burst.count : 0)),
       count(burst.count),
       maxSpeed(burst.maxSpeed),
       scale(burst.scale),
-      sheet(static_cast<Texture*>(qel->pResourceManager->find(true, style.sheetName))) {
+      sheet(qel->pResourceManager->find<Texture>(true, style.sheetName)) {
     for (int32_t i = 0; i < count; ++i) emit(particles[i], style, burst);
 }
 

@@ -2,6 +2,7 @@
 // A one-shot burst of particles: all are emitted at construction into a cone around a direction, then
 // moved and aged every tick; the living ones are drawn, and the emitter marks itself dead (for its parent
 // to delete) after a tick in which none was alive. Its owner appends it to a layer and forgets it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,10 @@ struct ParticleBurst {
 class ParticleEmitter : public QelBase {
 public:
     ~ParticleEmitter() override = default;
+
+    // Emitters and their particles live in the particle pool's blocks (the object tree still deletes them).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Moves every living particle by its velocity, shapes it for its age (shapeParticle) and runs its life
     // down by decay * dt; then marks the emitter dead when none was alive.

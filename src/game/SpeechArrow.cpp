@@ -23,7 +23,7 @@ constexpr uint32_t kCentred = 16 | 4;  // vertical and horizontal centre
 constexpr int32_t kAnchorBottomCentre = 2;
 
 Skin* frame(const char16_t* name) {
-    return static_cast<Skin*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<Skin>(true, name);
 }
 
 FontQuad* mediumFont() {

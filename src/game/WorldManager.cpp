@@ -85,7 +85,7 @@ WorldManager::WorldManager() {
     appendChild(mapLayer);
     auto* picture = new Renderable();
     const Vector3 squash{1.0f, 0.8f, 1.0f};
-    picture->setup(static_cast<Skin*>(qel->pResourceManager->find(true, u"worldMap:0")), nullptr, nullptr, &squash,
+    picture->setup(qel->pResourceManager->find<Skin>(true, u"worldMap:0"), nullptr, nullptr, &squash,
                    nullptr);
     mapLayer->appendChild(picture);
     uiMenu = new ContextMenu();
@@ -95,7 +95,7 @@ WorldManager::WorldManager() {
     buildRoute();
     buildMarkers();
     positionMarker = new Renderable();
-    positionMarker->setup(static_cast<Skin*>(qel->pResourceManager->find(true, u"worldMapMarkers:0")), nullptr,
+    positionMarker->setup(qel->pResourceManager->find<Skin>(true, u"worldMapMarkers:0"), nullptr,
                           nullptr, nullptr, nullptr);
     mapLayer->appendChild(positionMarker);
     buildButtons();
@@ -269,7 +269,7 @@ void WorldManager::onActivate(bool first) {
 
 void WorldManager::startMenuMusic() {
     QelAudio* audio = qel ? qel->pQelAudio : nullptr;
-    auto* music = static_cast<SoundStream*>(qel->pResourceManager->find(false, u"musicMenu"));
+    auto* music = qel->pResourceManager->find<SoundStream>(false, u"musicMenu");
     // setMusic keeps a stream that is already the current music playing.
     if (audio && music) audio->setMusic(music);
 }

@@ -14,7 +14,7 @@
 #include "game/WorldManager.h"
 
 WorldMarker::WorldMarker() {
-    setup(static_cast<Skin*>(qel->pResourceManager->find(true, u"worldMapMarkers:1")), nullptr, nullptr, nullptr,
+    setup(qel->pResourceManager->find<Skin>(true, u"worldMapMarkers:1"), nullptr, nullptr, nullptr,
           nullptr);
     collisionSensitivity = 1.8f;
 }

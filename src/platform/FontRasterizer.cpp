@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace platform {
 
@@ -30,7 +32,7 @@ struct FaceChoice {
 
 // Asks the font configuration for the regular, upright outline face that best matches the family. The
 // name goes in as a plain value, never through the pattern-text parser.
-bool chooseFace(const std::string& familyName, FaceChoice& choice) {
+bool askFontConfiguration(const std::string& familyName, FaceChoice& choice) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
@@ -56,6 +58,22 @@ bool chooseFace(const std::string& familyName, FaceChoice& choice) {
     }
     FcPatternDestroy(match);
     return found;
+}
+
+// The face chosen for a family, asked once per family: every later font of that family (other sizes) opens
+// the same file without going through the font configuration again.
+bool chooseFace(const std::string& familyName, FaceChoice& choice) {
+    static std::mutex mutex;
+    static std::map<std::string, FaceChoice> chosen;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = chosen.find(familyName);
+    if (it == chosen.end()) {
+        FaceChoice fresh;
+        if (!askFontConfiguration(familyName, fresh)) return false;
+        it = chosen.emplace(familyName, fresh).first;
+    }
+    choice = it->second;
+    return true;
 }
 
 // The face's cell above and below the baseline in font units. The system's text functions size a font by

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include "platform/KeyboardDevice.h"
 
@@ -48,6 +49,10 @@ std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y,
     // Touch contacts arrive as touch events only; the mouse events SDL would make from them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a session bus SDL's video start would have the bus library start one (dbus-launch), which the
+    // game has no use for and which costs a process start; an address the library refuses at once keeps it
+    // from trying. A session bus that is there is left alone.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
     if (!window) {

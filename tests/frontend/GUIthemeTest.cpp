@@ -39,7 +39,7 @@ protected:
         tiny.reset();
         fe.stop();
     }
-    Texture* texture(const std::u16string& name) { return static_cast<Texture*>(fe.resources.find(true, name)); }
+    Texture* texture(const std::u16string& name) { return fe.resources.find<Texture>(true, name); }
     // Whether the element's skins are frames over sprite frames 0, 1 and 2 of the texture.
     ::testing::AssertionResult skinnedWith(const GUIelement& element, const std::u16string& name) {
         Texture* t = texture(name);

@@ -33,7 +33,7 @@ protected:
         fe.global->pIntroBackdrop = std::make_unique<IntroBackdrop>();
         fe.global->pLogoLayer = std::make_unique<Context>();
     }
-    Skin* skin(const std::u16string& name) { return static_cast<Skin*>(fe.resources.find(true, name)); }
+    Skin* skin(const std::u16string& name) { return fe.resources.find<Skin>(true, name); }
     std::u16string text(TextId id) { return fe.language.getText(id); }
     BlendCamera* camera() { return fe.global->pIntroBackdrop->blendCamera(); }
 };

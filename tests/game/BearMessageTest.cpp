@@ -73,7 +73,7 @@ TEST_F(BearMessageTest, TheContentIsAtLeast192WideAndNeverTallerThanWide) {
 }
 
 TEST_F(BearMessageTest, AWideMessageMovesLeftOfTheBearButStaysOnScreen) {
-    const float bear = static_cast<Skin*>(fe.resources.find(true, u"bear:0"))->width;
+    const float bear = fe.resources.find<Skin>(true, u"bear:0")->width;
     for (int length : {10, 60, 75, 120}) {
         ContextBearMessage* wide = message(u"", std::u16string(size_t(length), u'W'));
         const float w = wide->contentWidth;

@@ -23,7 +23,7 @@ protected:
         // The bendable hand, made from the hand picture as the loader makes it.
         auto* bend = new ArcQuad();
         bend->vertical = true;
-        bend->setFromQuad(static_cast<Quad*>(resources.find(true, u"bearHand:0")));
+        bend->setFromQuad(resources.find<Quad>(true, u"bearHand:0"));
         bend->segments = 8;
         bend->setupSegments();
         hand->skins.push_back(bend);
@@ -31,7 +31,7 @@ protected:
         sheets->add("speechBubble", 128, 96, {0xFFFFFFFFu});
     }
 
-    Skin* frame(const char16_t* name) { return static_cast<Skin*>(resources.find(true, name)); }
+    Skin* frame(const char16_t* name) { return resources.find<Skin>(true, name); }
 };
 
 TEST_F(BearTest, TheFaceBlinksAtRandomMomentsForATenthOfASecond) {

@@ -33,7 +33,7 @@ protected:
         loadGameArt();
         game().gameConfiguration.bInGameMusic = 0;
         game().gameConfiguration.bColorizeMouse = 1;
-        GameSound::listener = [](const std::u16string& name, int32_t s) { cargotest::heard.emplace_back(name, s); };
+        GameSound::listener = [](std::u16string_view name, int32_t s) { cargotest::heard.emplace_back(name, s); };
         sharedRandom.setSeed(38);  // the same wagons and items whichever tests ran before
         screen = makeLevel(1, true);
     }

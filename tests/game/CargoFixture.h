@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         heard.clear();
-        GameSound::listener = [](const std::u16string& name, int32_t semitones) { heard.emplace_back(name, semitones); };
+        GameSound::listener = [](std::u16string_view name, int32_t semitones) { heard.emplace_back(name, semitones); };
         screen = makeLevel(1, true);
         screen->level->launchPoints = {{0, -120, 0}};
         screen->launcher->launchPointIndex = -1;

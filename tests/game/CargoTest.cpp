@@ -36,7 +36,7 @@ void expectColour(UColor actual, UColor expected) {
 }
 
 Skin* skin(const char16_t* name) {
-    return static_cast<Skin*>(qel->pResourceManager->find(true, name));
+    return qel->pResourceManager->find<Skin>(true, name);
 }
 
 TEST_F(CargoTest, TheFactoryBuildsEveryTypeWithItsClassSpriteAndSpin) {

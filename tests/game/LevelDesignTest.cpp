@@ -173,7 +173,7 @@ TEST_F(LevelDesignTest, LaunchPointsGetMarkersAndShadowsOnlyInHighDetail) {
         expectNear(scene.launchPoints[0], {-109.375f, 0, 0}, 0.0001f, "first launch point");
         expectNear(scene.launchPoints[1], {331.25f, 0, 0}, 0.0001f, "second launch point");
         ASSERT_EQ(scene.markerLayer->countChildren(), highDetail ? 4 : 2);
-        Skin* pad = static_cast<Skin*>(qel->pResourceManager->find(true, u"launcher:0"));
+        Skin* pad = qel->pResourceManager->find<Skin>(true, u"launcher:0");
         BasicLink* node = scene.markerLayer->firstChild;
         for (const Vector3& point : scene.launchPoints) {
             if (highDetail) {

@@ -79,7 +79,7 @@ protected:
         fe.qel().frameTimer.currentTick = kStep;
         playedSounds().clear();
         GameController::playSound = [](const std::u16string& name) { playedSounds().push_back(name); };
-        GameSound::listener = [](const std::u16string&, int32_t) {};  // the trains' sounds are theirs to test
+        GameSound::listener = [](std::u16string_view, int32_t) {};  // the trains' sounds are theirs to test
         pointerInVirtualUnits() = {400, 240, 0};
         Context::pointerSource = [] { return pointerInVirtualUnits(); };
         fe.input.inputMode = QelInput::MOUSE;
@@ -106,10 +106,10 @@ protected:
     }
     // The bear's hand as the loader makes it: a bendable copy of its picture.
     void addBendableHand() {
-        auto* hand = static_cast<Texture*>(fe.resources.find(true, u"bearHand"));
+        auto* hand = fe.resources.find<Texture>(true, u"bearHand");
         auto* bend = new ArcQuad();
         bend->vertical = true;
-        bend->setFromQuad(static_cast<Quad*>(fe.resources.find(true, u"bearHand:0")));
+        bend->setFromQuad(fe.resources.find<Quad>(true, u"bearHand:0"));
         bend->segments = 8;
         bend->setupSegments();
         hand->skins.push_back(bend);
@@ -118,7 +118,7 @@ protected:
     // Records the screens' sounds by name in heardSounds instead of ignoring them.
     void listenToScreenSounds() {
         heardSounds().clear();
-        GameSound::listener = [](const std::u16string& name, int32_t) { heardSounds().push_back(name); };
+        GameSound::listener = [](std::u16string_view name, int32_t) { heardSounds().emplace_back(name); };
     }
     int heardCount(const char16_t* name) { return int(std::count(heardSounds().begin(), heardSounds().end(), name)); }
     // The named pictures read from the game's data archive through the loader's own table and registered

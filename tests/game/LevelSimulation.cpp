@@ -45,7 +45,7 @@ void appendBits(std::string& line, char separator, float value) {
     line += text;
 }
 
-std::string narrow(const std::u16string& text) {
+std::string narrow(std::u16string_view text) {
     return std::string(text.begin(), text.end());
 }
 
@@ -341,7 +341,7 @@ void LevelSimulation::onFlowSound(const std::u16string& name) {
     if (active) active->addEvent("sound " + narrow(name));
 }
 
-void LevelSimulation::onFieldSound(const std::u16string& name, int32_t semitones) {
+void LevelSimulation::onFieldSound(std::u16string_view name, int32_t semitones) {
     if (active) active->addEvent("sfx " + narrow(name) + " " + std::to_string(semitones));
 }
 

@@ -102,7 +102,7 @@ private:
     std::string checkDepthOrder();
     std::string checkBudgets();
     static void onFlowSound(const std::u16string& name);
-    static void onFieldSound(const std::u16string& name, int32_t semitones);
+    static void onFieldSound(std::u16string_view name, int32_t semitones);
 
     std::vector<std::string> events;
     std::unique_ptr<QelAudio> audio;

@@ -23,7 +23,7 @@ constexpr uint32_t kEngine = 0xFFC03030u;
 constexpr uint32_t kWagon = 0xFF3050D0u;
 constexpr uint32_t kCoupling = 0xFF202020u;
 
-void silent(const std::u16string&, int32_t) {}
+void silent(std::u16string_view, int32_t) {}
 
 // Draws the level's depth-ordered objects where the level screen's world layer would.
 class DepthLayer : public QelBase {

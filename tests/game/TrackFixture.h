@@ -22,7 +22,7 @@ namespace tracktest {
 
 inline std::vector<std::pair<std::u16string, int32_t>> heard;
 
-inline void listen(const std::u16string& name, int32_t semitones) {
+inline void listen(std::u16string_view name, int32_t semitones) {
     heard.emplace_back(name, semitones);
 }
 

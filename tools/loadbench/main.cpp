@@ -5,7 +5,8 @@
 //    only inflated: they are decoded while they play);
 //  - game: the program started on the current X display with loading at once (no delayed loading) and
 //    English set, from its start to its log line at the end of loading, the engine time it logs there, and
-//    the loading screen's share (from its first log line).
+//    the loading screen's share (from its first log line);
+//  - their ratio, and the time before the loading screen.
 // Needs DISPLAY; the program runs in a small window with its user data in a temporary folder.
 #include <signal.h>
 #include <spawn.h>
@@ -222,5 +223,7 @@ int main(int argc, char** argv) {
     std::printf("game: start to end of loading %.3f s wall clock (engine time %.3f s), of which the loading "
                 "screen %.3f s\n",
                 bestGame.wallSeconds, bestGame.engineSeconds, bestGame.loaderSeconds);
+    std::printf("before the loading screen %.3f s; start to end of loading %.1f times the raw figure\n",
+                bestGame.wallSeconds - bestGame.loaderSeconds, bestRaw > 0 ? bestGame.wallSeconds / bestRaw : 0.0);
     return 0;
 }

@@ -24,11 +24,17 @@ void ResourceManager::addResource(QelBase* object, const std::u16string& name) {
     ++resourceCount;
 }
 
-QelBase* ResourceManager::find(bool mustExist, const std::u16string& name) {
+QelBase* ResourceManager::find(bool mustExist, std::u16string_view name) {
     auto it = resources.find(name);
     if (it != resources.end()) return it->second;
-    if (mustExist) QEL_FATAL("ResourceManager::find", format(u"Could not find resource '%s'.", name));
+    if (mustExist)
+        QEL_FATAL("ResourceManager::find", format(u"Could not find resource '%s'.", std::u16string(name)));
     return nullptr;
+}
+
+void ResourceManager::reportWrongClass(std::u16string_view name) {
+    const std::u16string statement = u"resource '" + std::u16string(name) + u"' is of the class asked for";
+    ErrorManager::assertionFailed("ResourceManager::find", statement.c_str(), __FILE__, __LINE__);
 }
 
 std::u16string ResourceManager::getName(QelBase* object) {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/foundation/ClassInfo.h"
-
-class QelBase;
+#include "engine/foundation/QelBase.h"
 
 class ResourceManager {
 public:
@@ -25,11 +25,23 @@ public:
     // Registers the object under the name; a name registered before is a failed assertion.
     void addResource(QelBase* object, const std::u16string& name);
     // The object registered under the exact name; when there is none, null, or a fatal error when mustExist.
-    QelBase* find(bool mustExist, const std::u16string& name);
+    // A name given as a literal or a view is looked up as it stands, without a copy.
+    QelBase* find(bool mustExist, std::u16string_view name);
+    // The same look-up for an object of class T (or a class derived from it): a miss answers as above; an
+    // object of another class is a failed assertion.
+    template <typename T>
+    T* find(bool mustExist, std::u16string_view name) {
+        QelBase* object = find(mustExist, name);
+        if (object && !object->getClass()->isKindOf(T::classInfo)) reportWrongClass(name);
+        return static_cast<T*>(object);
+    }
     // The first name the object was registered under, or the empty string.
     std::u16string getName(QelBase* object);
 
-    std::map<std::u16string, QelBase*> resources;
+    // The failed assertion of a typed look-up that found an object of another class.
+    [[noreturn]] static void reportWrongClass(std::u16string_view name);
+
+    std::map<std::u16string, QelBase*, std::less<>> resources;  // looked up by view as well as by string
     std::map<QelBase*, std::u16string> names;
     int32_t resourceCount = 0;
 };

@@ -100,7 +100,7 @@ std::vector<uint16_t> FontQuad::currentCodePointTable() {
     if (codePage != u"Korean" && codePage != u"Japanese")
         QEL_FATAL("FontQuad::addSourceTexture", format(u"No LUT for codepage '%s'.", codePage));
     std::u16string resourceName = codePage + u".codepointLUT";
-    auto* file = static_cast<MemoryFile*>(qel->pResourceManager->find(true, resourceName));
+    auto* file = qel->pResourceManager->find<MemoryFile>(true, resourceName);
     file->unpurge();
     std::vector<uint16_t> entries;
     // A table whose count runs past its bytes would make the font read outside the file.

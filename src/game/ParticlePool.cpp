@@ -1,0 +1,40 @@
+#include "game/ParticlePool.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The kept blocks, by size; bursts come in a handful of sizes, so a short list beats a map.
+std::vector<std::pair<std::size_t, std::vector<void*>>>& kept() {
+    static std::vector<std::pair<std::size_t, std::vector<void*>>> blocks;
+    return blocks;
+}
+
+std::vector<void*>* keptOfSize(std::size_t size) {
+    for (auto& [blockSize, blocks] : kept())
+        if (blockSize == size) return &blocks;
+    return nullptr;
+}
+
+}  // namespace
+
+void* ParticlePool::take(std::size_t size) {
+    std::vector<void*>* blocks = keptOfSize(size);
+    if (!blocks || blocks->empty()) return ::operator new(size);
+    void* block = blocks->back();
+    blocks->pop_back();
+    return block;
+}
+
+void ParticlePool::give(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    std::vector<void*>* blocks = keptOfSize(size);
+    try {
+        if (!blocks) blocks = &kept().emplace_back(size, std::vector<void*>()).second;
+        blocks->push_back(block);
+    } catch (const std::bad_alloc&) {
+        ::operator delete(block);  // no room to keep it: it goes back to the heap
+    }
+}
