@@ -54,9 +54,27 @@ function(rimo_layer target folder)
   target_link_libraries(${target} PUBLIC ${deps} PRIVATE ${L_LIBS})
 endfunction()
 
-# Every test runs on a virtual display of its own, with the test environment in front of the command.
+# Every test process runs on a virtual display of its own, with the test environment in front of the command.
+# Mesa's software renderer draws on the calling thread and keeps no disk-cache thread, so the leak checker
+# never has to stop driver threads at exit.
 set(RIMO_TEST_RUNNER
     "${CMAKE_SOURCE_DIR}/tests/support/own-display.sh;/usr/bin/env;RIMO_BUILD_DIR=${CMAKE_BINARY_DIR};RIMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};RIMO_NO_MESSAGE_BOX=1;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+
+# rimo_test_entries(<target> <suites|cases> <seconds per case>): after each link the program's cases are listed
+# and ctest runs them as one entry per test suite ("suites") or per case ("cases"); see RimoTestGroups.cmake.
+function(rimo_test_entries name mode seconds)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake)
+  string(REPLACE ";" "|" runner "${RIMO_TEST_RUNNER}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name} -DOUT=${list_file} -DMODE=${mode}
+            -DTIMEOUT=${seconds} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} "-DRUNNER=${runner}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/RimoTestList.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS \"${list_file}\")\n  include(\"${list_file}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
 
 # rimo_test(<name> <folder under tests> <layer targets>...): one test program per layer folder.
 function(rimo_test name folder)
@@ -73,9 +91,5 @@ function(rimo_test name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${libs} rimo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  # The environment goes in front of the command: a property list would be split apart by the discovery.
-  # Mesa's software renderer draws on the calling thread and keeps no disk-cache thread, so the leak checker
-  # never has to stop driver threads at exit.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${RIMO_TEST_RUNNER}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  rimo_test_entries(${name} suites 300)
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
-# (each test on a virtual display of its own).
+# (each test suite as one process on a virtual display of its own; the window, focus and program tests one
+# process and one display per case).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
@@ -13,6 +14,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export LIBGL_ALWAYS_SOFTWARE=1
 cd "$build"
-# A failing test is run once more: display and audio tests can miss a deadline on a loaded machine, while a
-# real fault fails both runs.
+# A failing entry (a suite, or a case of its own) is run once more: display and audio tests can miss a deadline
+# on a loaded machine, while a real fault fails both runs. Its output names the failing cases ("[  FAILED  ]").
 ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
