@@ -9,7 +9,6 @@
 #include "engine/media/Skin.h"
 #include "game/CargoSlot.h"
 #include "game/FlareEmitter.h"
-#include "game/GameController.h"
 #include "game/GameSound.h"
 #include "game/Launcher.h"
 #include "language/Language.h"
@@ -53,13 +52,13 @@ bool Bonus::activate() {
     level->getEffectsGroup()->appendChild(
         new FlareEmitter(at.x, at.y, at.z, 10, 10, 90, 0, 2 * std::numbers::pi_v<float>, 2.0f, kBurstColour));
     level->addScore(at, score, caption);
-    if (GameController* screen = getLevelScreen()) ++screen->bonusesCollected;
+    if (PlayLevel* screen = getLevelScreen()) screen->onBonusCollected();
     return false;
 }
 
 Launcher* Bonus::launcher() {
-    GameController* screen = getLevelScreen();
-    return screen ? screen->launcher : nullptr;
+    PlayLevel* screen = getLevelScreen();
+    return screen ? screen->getLauncher() : nullptr;
 }
 
 void Bonus::replaceQueue(int32_t Launcher::* shots) {
@@ -70,15 +69,10 @@ void Bonus::replaceQueue(int32_t Launcher::* shots) {
     l->*shots += kShotsPerBonus;
 }
 
-void Bonus::runFor(double GameController::* until, double seconds) {
-    if (GameController* screen = getLevelScreen()) screen->*until = levelClock() + seconds;
+void Bonus::runFor(PlayLevel::BonusTime until, double seconds) {
+    if (PlayLevel* screen = getLevelScreen()) screen->applyBonusFor(until, seconds);
 }
 
 void Bonus::playSound(const char16_t* name) {
     GameSound::play(name);
-}
-
-double Bonus::levelClock() {
-    PlayLevel* level = PlayLevel::getCurrent();
-    return level ? level->getClock() : 0;
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/Cargo.h"
+#include "game/PlayLevel.h"
 #include "language/TextId.h"
 
-class GameController;
 class Launcher;
 
 class Bonus : public Cargo {
@@ -34,9 +34,7 @@ protected:
     // The launcher's queued items go and four shots of the counter's kind are added, so they come next.
     static void replaceQueue(int32_t Launcher::* shots);
     // One of the level screen's bonus end times set to the given seconds from now (not added to).
-    static void runFor(double GameController::* until, double seconds);
+    static void runFor(PlayLevel::BonusTime until, double seconds);
     // The effect's sound, once and without position.
     static void playSound(const char16_t* name);
-    // The level screen's clock; 0 without a level in play.
-    static double levelClock();
 };

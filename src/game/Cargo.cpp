@@ -17,8 +17,8 @@
 #include "game/FireballBonus.h"
 #include "game/FireballCargo.h"
 #include "game/Game.h"
-#include "game/GameController.h"
 #include "game/Launcher.h"
+#include "game/PlayLevel.h"
 #include "game/ReverseBonus.h"
 #include "game/SlowBonus.h"
 #include "game/SpeedShotBonus.h"
@@ -34,8 +34,9 @@ constexpr float kCollisionRadius = 16.0f;
 constexpr float kDockRate = 4.0f;
 
 float launcherAim() {
-    GameController* screen = Cargo::getLevelScreen();
-    return screen && screen->launcher ? screen->launcher->aimAngle : 0.0f;
+    PlayLevel* screen = Cargo::getLevelScreen();
+    Launcher* launcher = screen ? screen->getLauncher() : nullptr;
+    return launcher ? launcher->aimAngle : 0.0f;
 }
 
 }  // namespace
@@ -53,9 +54,9 @@ bool Cargo::isBonusType(int32_t type) {
            (type >= CargoKind::kFireballBonus && type <= CargoKind::kSlowBonus);
 }
 
-GameController* Cargo::getLevelScreen() {
+PlayLevel* Cargo::getLevelScreen() {
     Game* game = getGame();
-    return game ? game->gameController : nullptr;
+    return game ? game->getLevelScreen() : nullptr;
 }
 
 Cargo* Cargo::createByType(int32_t type) {
@@ -155,7 +156,7 @@ void Cargo::flyStep(double dt) {
     applyRoll(0);
     if (!visible) {
         // It has left the screen: the streak ends, no miss is counted.
-        if (GameController* screen = getLevelScreen()) screen->placementStreak = 0;
+        if (PlayLevel* screen = getLevelScreen()) screen->breakStreak();
         dead = true;
         return;
     }

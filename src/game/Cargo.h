@@ -12,7 +12,7 @@
 #include "game/PhysicsBody.h"
 
 class CargoSlot;
-class GameController;
+class PlayLevel;
 
 class Cargo : public Renderable, public CargoStatsItem {
 public:
@@ -40,8 +40,8 @@ public:
     static bool typeMatches(int32_t type, int32_t kind) {
         return (type < CargoKind::kColourKinds && type == kind) || type == CargoKind::kWildcard;
     }
-    // The level screen in play; null while there is none.
-    static GameController* getLevelScreen();
+    // The level screen in play, as the application object holds it; null while there is none.
+    static PlayLevel* getLevelScreen();
 
     // Moves with its holder by state: turns in the queue, flies, docks, follows its slot; then auto-removal.
     void tick(double time, double dt) override;

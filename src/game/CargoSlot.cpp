@@ -15,7 +15,6 @@
 #include "game/CargoTypeStats.h"
 #include "game/Chain.h"
 #include "game/FlareEmitter.h"
-#include "game/GameController.h"
 #include "game/GameSound.h"
 #include "game/Launcher.h"
 #include "game/LiveChildren.h"
@@ -129,20 +128,19 @@ bool CargoSlot::hit(Cargo* item, bool forced) {
 
 bool CargoSlot::fireballHit() {
     if (isMatched()) return false;
-    if (GameController* screen = Cargo::getLevelScreen()) ++screen->correctPlacements;
+    if (PlayLevel* screen = Cargo::getLevelScreen()) screen->recordFireballFill();
     setItem(Cargo::createByType(wantedKind));
     GameSound::playAt(u"fireworkBangShort", boundsCentre);
     return true;
 }
 
 void CargoSlot::scorePlacement() {
-    GameController* screen = Cargo::getLevelScreen();
+    PlayLevel* screen = Cargo::getLevelScreen();
     const char16_t* sound = u"wrong";
     if (isMatched()) {
         sound = u"tick";
         if (screen) {
-            ++screen->correctPlacements;
-            const int32_t streak = ++screen->placementStreak;
+            const int32_t streak = screen->recordPlacement(true);
             if (streak % kStreakLength == 0) {
                 const std::u16string caption = qel->pLanguage ? qel->pLanguage->getText(TextId::STREAKX) : u"%d";
                 screen->addScore(boundsCentre, streak * kStreakPoints, format(caption.c_str(), streak));
@@ -150,8 +148,7 @@ void CargoSlot::scorePlacement() {
             }
         }
     } else if (screen) {
-        ++screen->incorrectPlacements;
-        screen->placementStreak = 0;
+        screen->recordPlacement(false);
     }
     GameSound::playAt(sound, boundsCentre);
 }
@@ -217,7 +214,7 @@ void CargoSlot::checkTunnel() {
     Track* track = getTrack();
     if (isMatched() || !track || rearPos <= track->tunnelLambda) return;
     // The level screen keeps an outcome it already has.
-    if (GameController* screen = Cargo::getLevelScreen()) screen->onTrainMissed();
+    if (PlayLevel* screen = Cargo::getLevelScreen()) screen->onTrainMissed();
 }
 
 void CargoSlot::tickItem(double time, double dt) {
@@ -229,8 +226,9 @@ void CargoSlot::tickItem(double time, double dt) {
         return;
     }
     if (bHidden || isMatched()) return;
-    GameController* screen = Cargo::getLevelScreen();
-    Chain* claw = screen && screen->launcher ? screen->launcher->pChain.get() : nullptr;
+    PlayLevel* screen = Cargo::getLevelScreen();
+    Launcher* launcher = screen ? screen->getLauncher() : nullptr;
+    Chain* claw = launcher ? launcher->pChain.get() : nullptr;
     if (claw && claw->tryGrab(pItem)) {
         Cargo* item = pItem;
         pItem = nullptr;

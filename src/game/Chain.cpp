@@ -12,9 +12,9 @@
 #include "engine/media/SkinTexture.h"
 #include "frontend/Global.h"
 #include "game/Cargo.h"
-#include "game/GameController.h"
 #include "game/GameSound.h"
 #include "game/Launcher.h"
+#include "game/PlayLevel.h"
 
 namespace {
 
@@ -58,11 +58,12 @@ void Chain::onStateChange() {
 
 void Chain::launch(float x, float y, float) {
     if (state != STATE_REST) return;
-    GameController* screen = Cargo::getLevelScreen();
-    if (!screen || !screen->worldLayer->camera) return;
+    PlayLevel* screen = Cargo::getLevelScreen();
+    Camera* camera = screen ? screen->getWorldCamera() : nullptr;
+    if (!camera) return;
     const Vector3& from = pLauncher->position;
     angle = std::atan2(y - from.y, x - from.x);
-    const ViewRect view = screen->worldLayer->camera->getViewRect(0);
+    const ViewRect view = camera->getViewRect(0);
     const Vector3 edge = Global::rayToRectEdge(from.x, from.y, from.z, angle, view.left, view.top, view.right,
                                                view.bottom);
     targetDistance = vec3Distance(from, edge);

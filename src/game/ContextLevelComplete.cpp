@@ -10,9 +10,9 @@
 #include "game/Bear.h"
 #include "game/FloatingScoreText.h"
 #include "game/Game.h"
-#include "game/GameController.h"
 #include "game/GameSound.h"
 #include "game/GameText.h"
+#include "game/PlayLevel.h"
 #include "game/SpeechBubble.h"
 
 namespace {
@@ -46,8 +46,8 @@ ContextLevelComplete::ContextLevelComplete() {
     skipKeyCloses = true;
     deleteWhenClosed = true;
     Game* game = getGame();
-    if (game && game->gameController) {
-        const Ratings ratings = rate(*game->gameController);
+    if (PlayLevel* level = game ? game->getLevelScreen() : nullptr) {
+        const Ratings ratings = rate(*level);
         speedRating = ratings.speed;
         accuracyRating = ratings.accuracy;
         efficiencyRating = ratings.efficiency;
@@ -85,7 +85,8 @@ ContextLevelComplete::ContextLevelComplete() {
     appendChild(hint);
 }
 
-ContextLevelComplete::Ratings ContextLevelComplete::rate(const GameController& level) {
+ContextLevelComplete::Ratings ContextLevelComplete::rate(const PlayLevel& screen) {
+    const PlayLevel::PlayStats level = screen.getStats();
     Ratings r;
     const auto playing = float(level.endTime - level.startTime);
     r.speed = playing == 0 ? 1.0f : 1.25f / (playing / float(level.slotBudget));
@@ -103,7 +104,7 @@ int32_t ContextLevelComplete::percentOf(float rating, double fraction) {
 
 void ContextLevelComplete::tickContents(double t, double step) {
     Game* game = getGame();
-    if (game && game->gameController) game->gameController->hudLayer->update(t, step);
+    if (PlayLevel* level = game ? game->getLevelScreen() : nullptr) level->updateHud(t, step);
     if (passed(t - step, t, kBellTime)) GameSound::play(u"bellSmall");
     const double fraction = std::clamp(2 * (t - kBellTime), 0.0, 1.0);
     for (const auto& [label, rating] : {std::pair{speedLabel, speedRating}, std::pair{accuracyLabel, accuracyRating},

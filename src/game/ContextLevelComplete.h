@@ -6,7 +6,7 @@
 
 #include "engine/media/Context.h"
 
-class GameController;
+class PlayLevel;
 class TextLabel;
 
 class ContextLevelComplete : public Context {
@@ -27,7 +27,7 @@ public:
     void renderContents() override;
 
     // The ratings of a level screen's statistics, in single precision.
-    static Ratings rate(const GameController& level);
+    static Ratings rate(const PlayLevel& screen);
     // The percentage a rating shows once counted up.
     static int32_t percentOf(float rating, double fraction = 1.0);
 

@@ -5,8 +5,8 @@
 #include "frontend/TextLabel.h"
 #include "game/Bear.h"
 #include "game/Game.h"
-#include "game/GameController.h"
 #include "game/GameText.h"
+#include "game/PlayLevel.h"
 #include "game/SpeechBubble.h"
 
 namespace {
@@ -49,7 +49,7 @@ void ContextPause::tickContents(double time, double dt) {
     returnButton->bClicked = false;
     closeRequested = true;
     // The level screen closes in the same frame and is kept by the game object for the play button.
-    if (Game* game = getGame(); game && game->gameController) game->gameController->closeRequested = true;
+    if (Game* game = getGame(); game && game->getLevelScreen()) game->getLevelScreen()->requestClose();
 }
 
 void ContextPause::renderContents() {

@@ -18,6 +18,10 @@ void Game::createFirstContexts() {
     pContextManager->push(new ContextMainGame());
 }
 
+PlayLevel* Game::getLevelScreen() const {
+    return gameController;
+}
+
 Game* getGame() {
     return dynamic_cast<Game*>(getGlobal());
 }

@@ -4,6 +4,7 @@
 #include "frontend/Global.h"
 
 class GameController;
+class PlayLevel;
 class WorldManager;
 
 class Game : public Global {
@@ -16,6 +17,8 @@ public:
 
     // Pushes the game's main menu; the screens pushed after it lie above it.
     void createFirstContexts() override;
+    // The level screen as the play-field objects and the screens over it reach it; null while none exists.
+    PlayLevel* getLevelScreen() const;
 
     WorldManager* worldManager = nullptr;      // the world map while it exists; it registers itself
     GameController* gameController = nullptr;  // the level screen while one exists; cleared by its destructor

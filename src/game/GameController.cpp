@@ -251,3 +251,38 @@ ProfileData* GameController::getCurrentProfile() {
 void GameController::countCreatedSlots(int32_t count) {
     slotsCreated = std::min(slotsCreated + count, slotBudget);
 }
+
+Camera* GameController::getWorldCamera() {
+    return worldLayer->camera;
+}
+
+Vector3 GameController::getWorldPointer() {
+    return worldLayer->pointerPosition;
+}
+
+Vector3 GameController::getHudPointer() {
+    return hudLayer->pointerPosition;
+}
+
+PlayLevel::PlayStats GameController::getStats() const {
+    return {shotsFired,  correctPlacements, incorrectPlacements, placementStreak, bonusesSpawned,
+            bonusesCollected, slotBudget, startTime, endTime};
+}
+
+int32_t GameController::recordPlacement(bool correct) {
+    if (!correct) {
+        ++incorrectPlacements;
+        return placementStreak = 0;
+    }
+    ++correctPlacements;
+    return ++placementStreak;
+}
+
+void GameController::applyBonusFor(BonusTime which, double seconds) {
+    double* const ends[] = {&slowUntil, &stopUntil, &reverseUntil};
+    *ends[which] = time + seconds;
+}
+
+void GameController::updateHud(double t, double dt) {
+    hudLayer->update(t, dt);
+}

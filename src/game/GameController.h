@@ -3,8 +3,8 @@
 // the level's flow as a timed state machine (set-up, tip, whistle, play, lost or won, results, fade-out,
 // close), sets the level up from the current profile's level, turns the player's input into one action per
 // frame, applies the play rules every frame and serves the game objects (new trains, bonuses, scores,
-// progress). Game objects reach it through the application object (Game::gameController) and read and
-// write its public fields directly.
+// progress). The play-field objects reach it through the PlayLevel interface; its public fields are
+// written by the level's own rules, the saved game and the tests.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,9 +44,6 @@ public:
         STATE_FADE_OUT = 9,
         STATE_CLOSE = 10,
     };
-    // The player's action of a frame.
-    enum InputAction : int32_t { ACTION_NONE = 0, ACTION_PAUSE = 1, ACTION_NEXT_LAUNCH_POINT = 2, ACTION_THROW = 3,
-                                 ACTION_CLAW = 4 };
 
     // Builds the two layers with the play field's groups, the launcher, the tip arrow, the HUD and the
     // centre message, and makes itself the level in play (PlayLevel). The creator sets
@@ -101,7 +98,7 @@ public:
     void onLevelLost();
     // A slot reached the tunnel unserved: the level is lost, unless it is no longer being played (a won or
     // lost level keeps its outcome).
-    void onTrainMissed();
+    void onTrainMissed() override;
 
     // Keeps a tip screen to show before play (replacing one kept before).
     void setPendingTipScreen(const std::u16string& title, const std::u16string& text);
@@ -152,6 +149,24 @@ public:
     void addScore(const Vector3& position, int32_t points, const std::u16string& text) override {
         addScore(position.x, position.y, position.z, points, text);
     }
+    LevelBase* getLevel() override { return level; }
+    Launcher* getLauncher() override { return launcher; }
+    MousePointer* getMousePointer() override { return mousePointer.get(); }
+    Camera* getWorldCamera() override;
+    Vector3 getWorldPointer() override;
+    Vector3 getHudPointer() override;
+    int32_t getInputAction() override { return inputAction; }
+    float getDangerAssist() override { return dangerAssist; }
+    float getProgress() override { return progress; }
+    PlayStats getStats() const override;
+    void onShotFired() override { ++shotsFired; }
+    int32_t recordPlacement(bool correct) override;
+    void recordFireballFill() override { ++correctPlacements; }
+    void breakStreak() override { placementStreak = 0; }
+    void onBonusCollected() override { ++bonusesCollected; }
+    void applyBonusFor(BonusTime which, double seconds) override;
+    void requestClose() override { closeRequested = true; }
+    void updateHud(double t, double dt) override;
 
     // How sounds are played: by name from the resources, once. Tests put their own in.
     using SoundPlayer = void (*)(const std::u16string& name);

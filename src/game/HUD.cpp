@@ -11,8 +11,8 @@
 #include "engine/media/VirtualSize.h"
 #include "frontend/ProgressBar.h"
 #include "game/Game.h"
-#include "game/GameController.h"
 #include "game/LevelBase.h"
+#include "game/PlayLevel.h"
 #include "game/Track.h"
 #include "game/WorldManager.h"
 #include "language/Language.h"
@@ -114,7 +114,8 @@ void HUD::renderCounters(int32_t, int32_t halfHeight) {
 
 void HUD::renderProgress(int32_t halfHeight) {
     Game* game = getGame();
-    const float progress = game && game->gameController ? game->gameController->progress : 0.0f;
+    PlayLevel* level = game ? game->getLevelScreen() : nullptr;
+    const float progress = level ? level->getProgress() : 0.0f;
     // One bar for the HUD's life: shown afresh each frame as a new one would be, without a new fill quad and
     // vertex buffer every frame.
     if (!progressBar)
@@ -131,30 +132,32 @@ void HUD::renderProgress(int32_t halfHeight) {
 
 void HUD::renderDebugStatistics() {
     Game* game = getGame();
-    GameController* level = game ? game->gameController : nullptr;
+    PlayLevel* level = game ? game->getLevelScreen() : nullptr;
     FontQuad* font = game ? game->pFontSmall : nullptr;
     if (!level || !font) return;
+    const PlayLevel::PlayStats stats = level->getStats();
     struct Counter {
         const char16_t* format;
         int32_t value;
         float y;
     };
     const Counter counters[] = {
-        {u"stats_shotsFired %d", level->shotsFired, -10},
-        {u"stats_correctPlacements %d", level->correctPlacements, -20},
-        {u"stats_incorrectPlacements %d", level->incorrectPlacements, -30},
-        {u"stats_placementStreak %d", level->placementStreak, -40},
-        {u"stats_bonusesSpawned %d", level->bonusesSpawned, -60},
-        {u"stats_bonusesCollected %d", level->bonusesCollected, -70},
+        {u"stats_shotsFired %d", stats.shotsFired, -10},
+        {u"stats_correctPlacements %d", stats.correctPlacements, -20},
+        {u"stats_incorrectPlacements %d", stats.incorrectPlacements, -30},
+        {u"stats_placementStreak %d", stats.placementStreak, -40},
+        {u"stats_bonusesSpawned %d", stats.bonusesSpawned, -60},
+        {u"stats_bonusesCollected %d", stats.bonusesCollected, -70},
     };
     for (const Counter& c : counters) font->print(-100, c.y, 0, 0xFF000000u, kRight, format(c.format, c.value));
-    font->print(-100, -80, 0, 0xFF000000u, kRight, format(u"stats_gameTime %.1lf", level->endTime - level->startTime));
-    font->print(-100, -90, 0, 0xFF000000u, kRight, format(u"now %.1lf", level->time));
-    if (!level->level) return;
+    font->print(-100, -80, 0, 0xFF000000u, kRight, format(u"stats_gameTime %.1lf", stats.endTime - stats.startTime));
+    font->print(-100, -90, 0, 0xFF000000u, kRight, format(u"now %.1lf", level->getClock()));
+    LevelBase* levelBase = level->getLevel();
+    if (!levelBase) return;
     float y = 0;
-    for (Track* track : level->level->getTracks()) {
+    for (Track* track : levelBase->getTracks()) {
         font->print(150, y, 0, 0xFFFFFFFFu, kLeft, format(u"danger=%.3lf", double(track->getProgress())));
         y -= 10;
     }
-    font->print(150, y, 0, 0xFFFFFFFFu, kLeft, format(u"MAX=%.3lf", double(level->level->getDanger())));
+    font->print(150, y, 0, 0xFFFFFFFFu, kLeft, format(u"MAX=%.3lf", double(levelBase->getDanger())));
 }

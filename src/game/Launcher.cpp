@@ -12,13 +12,14 @@
 #include "frontend/Global.h"
 #include "game/Car.h"
 #include "game/Cargo.h"
+#include "game/CargoTypeStats.h"
 #include "game/Chain.h"
 #include "game/FlareEmitter.h"
-#include "game/GameController.h"
 #include "game/GameSound.h"
 #include "game/LevelBase.h"
 #include "game/LiveChildren.h"
 #include "game/MousePointer.h"
+#include "game/PlayLevel.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ bool colourisePointer() {
 }
 
 LevelBase* currentLevel() {
-    GameController* screen = Cargo::getLevelScreen();
-    return screen ? screen->level : nullptr;
+    PlayLevel* screen = Cargo::getLevelScreen();
+    return screen ? screen->getLevel() : nullptr;
 }
 
 }  // namespace
@@ -85,9 +86,9 @@ void Launcher::onStateChange() {
 
 void Launcher::tick(double time, double dt) {
     Renderable::tick(time, dt);
-    GameController* screen = Cargo::getLevelScreen();
-    const int32_t action = screen ? screen->inputAction : GameController::ACTION_NONE;
-    if ((state == STATE_RELOADING || state == STATE_READY) && action == GameController::ACTION_NEXT_LAUNCH_POINT &&
+    PlayLevel* screen = Cargo::getLevelScreen();
+    const int32_t action = screen ? screen->getInputAction() : PlayLevel::ACTION_NONE;
+    if ((state == STATE_RELOADING || state == STATE_READY) && action == PlayLevel::ACTION_NEXT_LAUNCH_POINT &&
         pChain->state == Chain::STATE_REST)
         nextLaunchPoint();
     aim(screen);
@@ -96,18 +97,18 @@ void Launcher::tick(double time, double dt) {
     updateQueue();
     updateBeam(dt);
     updateReload(dt);
-    if (state == STATE_READY && action == GameController::ACTION_THROW) throwLoadedItem(screen);
-    if (state != STATE_IDLE && action == GameController::ACTION_CLAW && screen) {
-        const Vector3& pointer = screen->worldLayer->pointerPosition;
+    if (state == STATE_READY && action == PlayLevel::ACTION_THROW) throwLoadedItem(screen);
+    if (state != STATE_IDLE && action == PlayLevel::ACTION_CLAW && screen) {
+        const Vector3 pointer = screen->getWorldPointer();
         pChain->launch(pointer.x, pointer.y, pointer.z);
     }
     updateBow();
     updatePointerColour(screen);
 }
 
-void Launcher::aim(GameController* screen) {
+void Launcher::aim(PlayLevel* screen) {
     if (screen) {
-        const Vector3& pointer = screen->worldLayer->pointerPosition;
+        const Vector3 pointer = screen->getWorldPointer();
         aimAngle = std::atan2(pointer.y - position.y, pointer.x - position.x);
     }
     aimDir = {std::cos(aimAngle), std::sin(aimAngle), 0};
@@ -126,7 +127,7 @@ void Launcher::tickQueue(double time, double dt) {
 }
 
 void Launcher::updateQueue() {
-    GameController* screen = Cargo::getLevelScreen();
+    PlayLevel* screen = Cargo::getLevelScreen();
     if (state != STATE_IDLE) {
         while (countQueued() < kQueueLength) {
             Cargo* item = Cargo::createByType(nextItemType(screen));
@@ -142,7 +143,7 @@ void Launcher::updateQueue() {
     placeQueue();
 }
 
-int32_t Launcher::nextItemType(GameController* screen) {
+int32_t Launcher::nextItemType(PlayLevel* screen) {
     if (fireballShots > 0) {
         --fireballShots;
         return CargoKind::kFireball;
@@ -153,7 +154,8 @@ int32_t Launcher::nextItemType(GameController* screen) {
     }
     if (!screen) return CargoKind::kRed;
     const float r = static_cast<float>(sharedRandom.next()) / 65536.0f;
-    return screen->dangerAssist > r ? screen->cargoStats.mostUrgentKind() : screen->cargoStats.pickNeededKind();
+    CargoTypeStats& stats = screen->getCargoStats();
+    return screen->getDangerAssist() > r ? stats.mostUrgentKind() : stats.pickNeededKind();
 }
 
 void Launcher::placeQueue() {
@@ -195,16 +197,17 @@ void Launcher::updateReload(double dt) {
     gotoState(STATE_READY, 0);
 }
 
-void Launcher::throwLoadedItem(GameController* screen) {
+void Launcher::throwLoadedItem(PlayLevel* screen) {
     Cargo* item = getLoadedItem();
     if (!item || !screen) return;
     queue.removeChild(item);
-    const float scale = screen->level ? screen->level->scale : 1.0f;
+    const LevelBase* level = screen->getLevel();
+    const float scale = level ? level->scale : 1.0f;
     item->body.position = item->position;
     item->body.velocity = aimDir * ((speedShot() ? kSpeedShotThrowSpeed : kThrowSpeed) * scale);
     item->gotoState(Cargo::kFlying, 0);
-    screen->flightGroup->appendChild(item);
-    ++screen->shotsFired;
+    screen->getFlightGroup()->appendChild(item);
+    screen->onShotFired();
     if (item->pLaunchSound) {
         GameSound::playAt(item->pLaunchSound, position);
     } else if (speedShot()) {
@@ -246,7 +249,7 @@ void Launcher::updateBow() {
     bowstring.updateVisuals();
 }
 
-void Launcher::updatePointerColour(GameController* screen) {
+void Launcher::updatePointerColour(PlayLevel* screen) {
     UColor colour = kWhite;
     if (colourisePointer()) {
         Cargo* loaded = getLoadedItem();
@@ -254,7 +257,7 @@ void Launcher::updatePointerColour(GameController* screen) {
                      ? kGrey
                      : Cargo::kindColors[static_cast<size_t>(loaded->type)];
     }
-    if (screen && screen->mousePointer) screen->mousePointer->color = colour;
+    if (MousePointer* pointer = screen ? screen->getMousePointer() : nullptr) pointer->color = colour;
     beam.color = (beam.color.value & 0xFF000000u) | (colour.value & 0x00FFFFFFu);
 }
 
@@ -268,12 +271,12 @@ void Launcher::nextLaunchPoint() {
     updateVisuals();
     if (old < 0 || level->launchPoints.size() < 2) return;
     GameSound::play(u"pop");
-    GameController* screen = Cargo::getLevelScreen();
+    PlayLevel* screen = Cargo::getLevelScreen();
     if (!Car::highDetail() || !screen) return;
     const float circle = 2 * std::numbers::pi_v<float>;
-    screen->effectsGroup->prependChild(
+    screen->getEffectsGroup()->prependChild(
         new FlareEmitter(position.x, position.y, position.z, 20, 40, 100, 0, circle, 3.0f, 0));
-    screen->effectsGroup->prependChild(
+    screen->getEffectsGroup()->prependChild(
         new FlareEmitter(oldPosition.x, oldPosition.y, oldPosition.z, 10, 20, 50, 0, circle, 3.0f, kWhite));
 }
 

@@ -12,7 +12,7 @@
 
 class Cargo;
 class Chain;
-class GameController;
+class PlayLevel;
 
 class Launcher : public Renderable {
 public:
@@ -63,14 +63,14 @@ public:
     int32_t reloadDirection = 0;  // +1 after a throw, -1 after a take-back, 0 at first
 
 private:
-    void aim(GameController* screen);
+    void aim(PlayLevel* screen);
     void tickQueue(double time, double dt);
     void updateBeam(double dt);
     void updateReload(double dt);
-    void throwLoadedItem(GameController* screen);
+    void throwLoadedItem(PlayLevel* screen);
     void updateBow();
-    void updatePointerColour(GameController* screen);
-    int32_t nextItemType(GameController* screen);
+    void updatePointerColour(PlayLevel* screen);
+    int32_t nextItemType(PlayLevel* screen);
     int32_t countQueued() const;
     void placeQueue();
     bool speedShot() const { return speedShotTime > 0; }

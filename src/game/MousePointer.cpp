@@ -5,7 +5,7 @@
 #include "engine/media/QelInput.h"
 #include "engine/media/Texture.h"
 #include "game/Game.h"
-#include "game/GameController.h"
+#include "game/PlayLevel.h"
 
 MousePointer::MousePointer() {
     auto* texture = qel->pResourceManager->find<Texture>(true, u"mousePointer");
@@ -18,8 +18,8 @@ MousePointer::MousePointer() {
 
 void MousePointer::tick(double, double) {
     Game* game = getGame();
-    if (game && game->gameController) {
-        const Vector3& pointer = game->gameController->hudLayer->pointerPosition;
+    if (PlayLevel* level = game ? game->getLevelScreen() : nullptr) {
+        const Vector3 pointer = level->getHudPointer();
         position = {pointer.x, pointer.y, 0};
         updateVisuals();
     }

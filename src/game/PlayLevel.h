@@ -1,21 +1,45 @@
 #pragma once
 // What the play-field objects need of the level screen in play: its depth manager, the depths of its
-// decoration sprites, the fields the trains read and write and the services they call. The level screen
-// makes itself the current level while it exists.
+// decoration sprites, the fields the trains, items, slots, bonuses, launcher, claw and HUD read, and the
+// events they report, which the level screen counts in its own fields. The level screen makes itself the
+// current level while it exists. The operations the trains do not use do nothing (or read as nothing)
+// unless a level overrides them.
 #include <cstdint>
 #include <string>
 
 #include "engine/foundation/VectorMath.h"
 
+class Camera;
 class Car;
 class CargoTypeStats;
 class DepthManager;
+class Launcher;
+class LevelBase;
+class MousePointer;
 class QelBase;
 class Track;
 struct ProfileData;
 
 class PlayLevel {
 public:
+    // The player's action of a frame, one at most.
+    enum InputAction : int32_t { ACTION_NONE = 0, ACTION_PAUSE = 1, ACTION_NEXT_LAUNCH_POINT = 2, ACTION_THROW = 3,
+                                 ACTION_CLAW = 4 };
+    // The level's bonus end times on its clock.
+    enum BonusTime : int32_t { BONUS_SLOW, BONUS_STOP, BONUS_REVERSE };
+    // The level's counts and times of play, as the HUD and the results screen show them.
+    struct PlayStats {
+        int32_t shotsFired = 0;
+        int32_t correctPlacements = 0;
+        int32_t incorrectPlacements = 0;
+        int32_t placementStreak = 0;
+        int32_t bonusesSpawned = 0;
+        int32_t bonusesCollected = 0;
+        int32_t slotBudget = 0;
+        double startTime = 0;  // the clock at the first train's arrival
+        double endTime = 0;    // the clock at the win
+    };
+
     virtual ~PlayLevel() = default;
 
     // The manager that draws the level's depth-sorted objects; null when the level has none.
@@ -58,6 +82,43 @@ public:
     virtual void onCarDone(Car* car) = 0;
     // A train set's engine has passed its track's sprint marker.
     virtual void onTrainArrived() = 0;
+
+    // What the items, slots, launcher, claw, pointer and HUD read.
+    virtual LevelBase* getLevel() { return nullptr; }
+    virtual Launcher* getLauncher() { return nullptr; }
+    virtual MousePointer* getMousePointer() { return nullptr; }
+    // The play field's camera; null when there is none.
+    virtual Camera* getWorldCamera() { return nullptr; }
+    // The pointer in the play field's and in the HUD's coordinates.
+    virtual Vector3 getWorldPointer() { return {}; }
+    virtual Vector3 getHudPointer() { return {}; }
+    // This frame's action.
+    virtual int32_t getInputAction() { return ACTION_NONE; }
+    // The chance that the launcher loads the most urgent colour instead of a drawn one.
+    virtual float getDangerAssist() { return 0; }
+    // The share of the level's slots done, 0 to 1.
+    virtual float getProgress() { return 0; }
+    virtual PlayStats getStats() const { return {}; }
+
+    // What they report.
+    // An item was thrown.
+    virtual void onShotFired() {}
+    // A thrown item docked: a correct one is counted and lengthens the streak, whose new length is
+    // returned; a wrong one is counted and ends the streak (0).
+    virtual int32_t recordPlacement(bool) { return 0; }
+    // A fireball filled a slot: one more correct placement; the streak stays as it is.
+    virtual void recordFireballFill() {}
+    // A thrown item left the screen without docking: the streak ends, no miss is counted.
+    virtual void breakStreak() {}
+    virtual void onBonusCollected() {}
+    // A bonus's end time set to the given seconds from the clock's now (set again, not added to).
+    virtual void applyBonusFor(BonusTime, double) {}
+    // A slot reached the tunnel unserved; a level no longer being played keeps its outcome.
+    virtual void onTrainMissed() {}
+    // The pause screen's way back to the map: the level screen closes in the same frame.
+    virtual void requestClose() {}
+    // Moves the HUD on for a screen drawn over the level (the results).
+    virtual void updateHud(double, double) {}
 
     // The level screen in play; null while none exists.
     static PlayLevel* getCurrent() { return current; }

@@ -1,7 +1,5 @@
 #include "game/ReverseBonus.h"
 
-#include "game/GameController.h"
-
 namespace {
 
 constexpr double kSeconds = 5.0;
@@ -12,7 +10,7 @@ ReverseBonus::ReverseBonus() : Bonus(CargoKind::kReverseBonus, 1, TextId::BONUSR
 
 bool ReverseBonus::activate() {
     Bonus::activate();
-    runFor(&GameController::reverseUntil, kSeconds);
+    runFor(PlayLevel::BONUS_REVERSE, kSeconds);
     playSound(u"steam");
     return true;
 }

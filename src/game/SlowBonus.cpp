@@ -1,7 +1,5 @@
 #include "game/SlowBonus.h"
 
-#include "game/GameController.h"
-
 namespace {
 
 constexpr double kSeconds = 8.0;
@@ -12,7 +10,7 @@ SlowBonus::SlowBonus() : Bonus(CargoKind::kSlowBonus, 7, TextId::BONUSSLOW, true
 
 bool SlowBonus::activate() {
     Bonus::activate();
-    runFor(&GameController::slowUntil, kSeconds);
+    runFor(PlayLevel::BONUS_SLOW, kSeconds);
     playSound(u"trainSlow");
     return true;
 }

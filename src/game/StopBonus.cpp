@@ -1,7 +1,5 @@
 #include "game/StopBonus.h"
 
-#include "game/GameController.h"
-
 namespace {
 
 constexpr double kSeconds = 5.0;
@@ -12,7 +10,7 @@ StopBonus::StopBonus() : Bonus(CargoKind::kStopBonus, 0, TextId::BONUSSTOP, true
 
 bool StopBonus::activate() {
     Bonus::activate();
-    runFor(&GameController::stopUntil, kSeconds);
+    runFor(PlayLevel::BONUS_STOP, kSeconds);
     playSound(u"railSqueak");
     return true;
 }

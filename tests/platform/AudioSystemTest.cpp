@@ -37,6 +37,20 @@ bool waitFor(F condition, uint32_t limitMs) {
     return true;
 }
 
+// Waits up to five seconds for a looping channel to come back to its start: its position drops below one seen
+// before. False on a bad handle or when it never does.
+bool waitForWrap(AudioSystem& audio, ChannelHandle channel) {
+    int64_t last = audio.positionBytes(channel);
+    return last >= 0 && waitFor(
+                            [&] {
+                                const int64_t now = audio.positionBytes(channel);
+                                const bool wrapped = now >= 0 && now < last;
+                                last = now;
+                                return wrapped;
+                            },
+                            5000);
+}
+
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,7 +187,6 @@ TEST_F(AudioTest, AVoiceIsTakenOverOnlyWhenAPlayStarts) {
     ChannelHandle first = audio.newVoice(s);
     ChannelHandle second = audio.newVoice(s);
     ASSERT_TRUE(audio.play(first, false));
-    platform::sleepMilliseconds(2);
     ASSERT_TRUE(audio.play(second, false));
     EXPECT_EQ(audio.countActiveVoices(s), 2);
 
@@ -233,7 +246,7 @@ TEST_F(AudioTest, AnEndedVoiceKeepsItsHandleAndPlaysAgain) {
     SampleHandle loop = load(0.05, 1, platform::AudioLoop);
     ChannelHandle lv = audio.newVoice(loop);
     ASSERT_TRUE(audio.play(lv, false));
-    platform::sleepMilliseconds(200);
+    EXPECT_TRUE(waitForWrap(audio, lv)) << "the looping voice never came back to its start";
     EXPECT_EQ(audio.state(lv), ChannelState::Playing);
 }
 
@@ -286,9 +299,12 @@ TEST_F(AudioTest, SlidesRunBetweenFramesAndAVolumeSlideBelowZeroEndsTheVoice) {
     ASSERT_TRUE(audio.setAttribute(w, ChannelAttribute::Pan, -0.5f));
     EXPECT_FALSE(audio.isSliding(w, ChannelAttribute::Pan));
     ASSERT_TRUE(audio.slideAttribute(w, ChannelAttribute::Volume, 0.0f, 30));
-    platform::sleepMilliseconds(120);
+    ASSERT_TRUE(waitFor([&] { return !audio.isSliding(w, ChannelAttribute::Volume); }, 2000));
     audio.update();
     EXPECT_EQ(audio.state(w), ChannelState::Playing);
+    float volume = -1;
+    ASSERT_TRUE(audio.getAttribute(w, ChannelAttribute::Volume, volume));
+    EXPECT_FLOAT_EQ(volume, 0.0f);
 }
 
 TEST_F(AudioTest, PausedOutputHoldsSlidesAndPositions) {
@@ -297,7 +313,10 @@ TEST_F(AudioTest, PausedOutputHoldsSlidesAndPositions) {
     ASSERT_TRUE(audio.slideAttribute(st, ChannelAttribute::Volume, -0.001f, 150));
     ASSERT_TRUE(audio.pauseOutput());
     int64_t held = audio.positionBytes(st);
-    platform::sleepMilliseconds(300);
+    // The slides run on the output clock, which a service pass moves by the time passed unless the output is
+    // paused: once twice the slide's length has passed, a pass would have ended it.
+    const uint64_t slideOver = platform::monotonicMilliseconds() + 300;
+    while (platform::monotonicMilliseconds() < slideOver) platform::sleepMilliseconds(5);
     audio.update();
     EXPECT_TRUE(audio.isSliding(st, ChannelAttribute::Volume));
     EXPECT_EQ(audio.state(st), ChannelState::Playing);
@@ -339,8 +358,12 @@ TEST_F(AudioTest, StreamsReportBytePositionsAndSeek) {
     EXPECT_EQ(audio.positionBytes(st) % 4, 0);
     ASSERT_TRUE(audio.stop(st));
     int64_t held = audio.positionBytes(st);
-    platform::sleepMilliseconds(50);
+    // Another stream moving on shows the output ran meanwhile.
+    ChannelHandle other = stream(1.0);
+    ASSERT_TRUE(audio.play(other, true));
+    EXPECT_TRUE(waitFor([&] { return audio.positionBytes(other) >= 4 * 2205; }, 2000));
     EXPECT_EQ(audio.positionBytes(st), held);
+    ASSERT_TRUE(audio.freeStream(other));
     ASSERT_TRUE(audio.play(st, true));
     EXPECT_LT(audio.positionBytes(st), 44100);
 
@@ -360,7 +383,7 @@ TEST_F(AudioTest, ALoopingStreamPlaysOnPastItsEnd) {
     ChannelHandle st = stream(0.2, platform::AudioLoop, 1);  // mono: 8820 bytes
     EXPECT_EQ(audio.lengthBytes(st), 8820);
     ASSERT_TRUE(audio.play(st, true));
-    platform::sleepMilliseconds(600);
+    EXPECT_TRUE(waitForWrap(audio, st)) << "the looping stream never came back to its start";
     EXPECT_EQ(audio.state(st), ChannelState::Playing);
     int64_t pos = audio.positionBytes(st);
     EXPECT_GE(pos, 0);
@@ -432,7 +455,9 @@ TEST(AudioRender, Scenario) {
     ASSERT_TRUE(audio.setAttribute(v, ChannelAttribute::Volume, c->volume));
     ASSERT_TRUE(audio.setAttribute(v, ChannelAttribute::Pan, c->pan));
     ASSERT_TRUE(audio.play(v, false));
-    platform::sleepMilliseconds(300);
+    // Two rounds of the loop give the measure a whole number of rounds beside the start.
+    ASSERT_TRUE(waitForWrap(audio, v));
+    ASSERT_TRUE(waitForWrap(audio, v));
     audio.shutdown();
 }
 

@@ -204,10 +204,9 @@ TEST_F(Program, TheCreditsRunToTheirEndAndClose) {
     at.pointer->click(0, -200);
     Shot credits;
     ASSERT_TRUE(at.changedFrom(menu, credits));
-    std::this_thread::sleep_for(std::chrono::seconds(20));
     Shot scrolled;
-    ASSERT_TRUE(at.player->take(scrolled));
-    EXPECT_GT(scrolled.changedShare(credits), 0.01) << "the lines move";
+    EXPECT_TRUE(at.player->takeUntil(scrolled, [&](const Shot& s) { return s.changedShare(credits) > 0.01; }, 20))
+        << "the lines move";
     EXPECT_EQ(countLines(run, "Global::saveUserData(): Saving."), saves) << "still on the credits";
     EXPECT_TRUE(waitFor([&] { return countLines(run, "Global::saveUserData(): Saving.") > saves; },
                         std::chrono::seconds(80)))

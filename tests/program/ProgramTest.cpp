@@ -119,7 +119,10 @@ TEST_F(Program, AFirstStartAsksForTheLanguageWithFlagsAndLoadsOnAfterAClick) {
             if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
         return false;
     };
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The flags on screen: a frame drawn with the choice on top, and loading has not gone on past it.
+    PlayerAtTheWindow player(run, std::to_string(window));
+    Shot flags;
+    ASSERT_TRUE(player.takeUntil(flags, [](const Shot& s) { return s.litShare() > 0.3; }, 20)) << player.seen;
     EXPECT_FALSE(loadingEnded()) << "loading waits for the choice";
 
     // French is the second flag of the top row: (50, 100) from the centre, (270, 84) in the window. The

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
+#include <sys/wait.h>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,17 @@ protected:
         return testsupport::pathExists(bin.file("out")) ? testsupport::readFileText(bin.file("out")) : "";
     }
 
+    // Reaps this process's children, waiting at most five seconds for the last to end; false when one is left.
+    static bool waitForNoChildren() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            const pid_t child = waitpid(-1, nullptr, WNOHANG);
+            if (child < 0 && errno == ECHILD) return true;
+            if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     testsupport::TempDir bin;
     testsupport::ScopedEnv path{"PATH", bin.path() + ":/usr/bin:/bin"};
     testsupport::ScopedEnv out{"RIMO_TEST_OUT", bin.file("out")};
@@ -183,7 +195,9 @@ TEST_F(LinkOpenerTest, NoLinkOpensNothing) {
     WMhooks::windowClose();
     openLink(u"--help");
     openLink(u"file:///etc/passwd");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The opener is started as a child of this process: once no child is left, any opener that ran has
+    // written its note.
+    EXPECT_TRUE(waitForNoChildren()) << "an opener was still running after five seconds";
     EXPECT_FALSE(testsupport::pathExists(bin.file("out")));
 }
 

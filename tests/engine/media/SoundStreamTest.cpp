@@ -154,7 +154,16 @@ TEST_F(SoundStreamTest, ALoopingStreamStartsOverAndAPlainOneStopsAtItsEnd) {
     plain->play(0.0f);
     ASSERT_TRUE(waitFor([&] { return state(*plain) == ChannelState::Stopped; }));
     EXPECT_EQ(position(*plain), length(*plain));
-    platform::sleepMilliseconds(300);
+    // The looping one comes back to its start (its position drops) and plays on.
+    int64_t last = position(*looping);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const int64_t now = position(*looping);
+            const bool wrapped = now < last;
+            last = now;
+            return wrapped;
+        },
+        5000));
     EXPECT_EQ(state(*looping), ChannelState::Playing);
     EXPECT_LT(position(*looping), length(*looping));
 
