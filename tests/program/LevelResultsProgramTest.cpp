@@ -11,22 +11,6 @@ namespace {
 
 const std::string kSaving = "Global::saveUserData(): Saving.";
 
-size_t countOf(StartedProgram& run, const std::string& line) {
-    const auto lines = logTexts(run.logPath);
-    return size_t(std::count(lines.begin(), lines.end(), line));
-}
-
-bool logCounts(StartedProgram& run, const std::string& line, size_t times) {
-    return waitFor([&] { return countOf(run, line) >= times; }, std::chrono::seconds(60));
-}
-
-// The results screen stands on the mascot's large speech bubble, which the level never shows.
-bool bubbleShows(const Shot& shot) {
-    if (shot.pixels.empty()) return false;
-    const auto paper = std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFF8E8u);
-    return double(paper) / double(shot.pixels.size()) > 0.2;
-}
-
 // One player whose first level was saved in play with every train sent and none left on the track: the
 // level continued from it is won in its first frame.
 void seedWonLevel() {

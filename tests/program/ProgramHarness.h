@@ -217,6 +217,17 @@ inline bool logShows(StartedProgram& run, const std::string& line) {
     return waitFor([&] { return contains(logTexts(run.logPath), line); }, std::chrono::seconds(60));
 }
 
+// How often the program's log holds the line.
+inline size_t countOf(StartedProgram& run, const std::string& line) {
+    const auto lines = logTexts(run.logPath);
+    return size_t(std::count(lines.begin(), lines.end(), line));
+}
+
+// The log holds the line at least `times` times (false when it never does).
+inline bool logCounts(StartedProgram& run, const std::string& line, size_t times) {
+    return waitFor([&] { return countOf(run, line) >= times; }, std::chrono::seconds(60));
+}
+
 // Closes the program as the window manager would and waits for its clean exit.
 inline void closeProgram(Display* display, StartedProgram& run) {
     Window window = 0;
@@ -251,6 +262,13 @@ struct Shot {
         return double(changed) / double(pixels.size());
     }
 };
+
+// True when a fifth of the picture has the paper colour of the mascot's speech bubble, which the tips, the
+// pause screen and the level's results stand on and the level and the map never show in a large patch.
+inline bool bubbleShows(const Shot& shot) {
+    if (shot.pixels.empty()) return false;
+    return double(std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFF8E8u)) / double(shot.pixels.size()) > 0.2;
+}
 
 inline uint32_t u32At(const std::string& bytes, size_t at) {
     return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16 |

@@ -9,26 +9,6 @@ namespace {
 
 const std::string kSaving = "Global::saveUserData(): Saving.";
 
-size_t countOf(StartedProgram& run, const std::string& line) {
-    const auto lines = logTexts(run.logPath);
-    return size_t(std::count(lines.begin(), lines.end(), line));
-}
-
-// The log holds the line at least `times` times (false when it never does).
-bool logCounts(StartedProgram& run, const std::string& line, size_t times) {
-    return waitFor([&] { return countOf(run, line) >= times; }, std::chrono::seconds(60));
-}
-
-// The share of the picture in the paper colour of the mascot's speech bubble, which the level's tip and
-// the pause screen stand on and the level and the map never show in a large patch.
-double bubbleShare(const Shot& shot) {
-    if (shot.pixels.empty()) return 0;
-    return double(std::count(shot.pixels.begin(), shot.pixels.end(), 0xFFF8E8u)) / double(shot.pixels.size());
-}
-bool bubbleShows(const Shot& shot) {
-    return bubbleShare(shot) > 0.2;
-}
-
 }  // namespace
 
 TEST_F(Program, TheWorldMapPlaysLevelZeroAndThePauseAndEscapeReturnToTheMapWithTheLevelKept) {
