@@ -9,6 +9,7 @@
 #include "frontend/ContextMenu.h"
 #include "frontend/ContextPlayers.h"
 #include "frontend/Global.h"
+#include "frontend/SquareButton.h"
 #include "frontend/TextLabel.h"
 
 namespace {
@@ -17,6 +18,12 @@ constexpr float kGreetingY = 35;
 constexpr float kHintY = 5;
 constexpr float kHalfWidth = 100;
 constexpr float kHeight = 36;
+// The plate behind both lines covers the area a click answers to and a little more for its rim; lines keep
+// clear of its rounded corners.
+constexpr float kPlateY = 16;
+constexpr float kPlateWidth = 208;
+constexpr float kPlateHeight = 42;
+constexpr int32_t kLineWidth = 184;
 constexpr UColor kGrey{0xFFA0A0A0u};
 constexpr UColor kHoverColour{0xFFFFC000u};
 constexpr UColor kColour{0xFFFFFFFFu};
@@ -29,6 +36,8 @@ FontQuad* fontOf(FontQuad* Global::*font) {
 }  // namespace
 
 PlayerWidget::PlayerWidget() {
+    // Drawn first, beneath the lines: the two lines stand on the backdrop's bright fields otherwise.
+    appendChild(new SquareButton(0, kPlateY, 0, kPlateWidth, kPlateHeight, u""));
     greeting = new TextLabel(0, kGreetingY, 0, u"", fontOf(&Global::pFontMedium), UColor(0));
     greeting->autoRemove = false;
     // The drop shadow, four units down, would double a line this small.
@@ -39,6 +48,8 @@ PlayerWidget::PlayerWidget() {
     hint = new TextLabel(0, kHintY, 0, u"", fontOf(&Global::pFontSmall), kGrey);
     hint->autoRemove = false;
     hint->shadowed = false;
+    // Its baseline on y 5 puts the whole line under the greeting and inside the area a click answers to.
+    hint->textFlags |= int32_t(FontQuad::kBaseline);
     appendChild(hint);
     refreshHint();
 }
@@ -46,6 +57,13 @@ PlayerWidget::PlayerWidget() {
 void PlayerWidget::refreshHint() {
     const bool touch = qel && qel->pQelInput && qel->pQelInput->inputMode == QelInput::TOUCH;
     hint->text = Global::getText(touch ? TextId::IOS_CLICKTOCHANGEPLAYERS : TextId::CLICKTOCHANGEPLAYERS);
+    fitToPlate(*hint);
+}
+
+void PlayerWidget::fitToPlate(TextLabel& label) {
+    label.scale = {1, 1, 1};
+    label.fitWidth(kLineWidth);
+    label.updateVisuals();
 }
 
 void PlayerWidget::onInputModeChange() {
@@ -61,7 +79,12 @@ void PlayerWidget::tick(double time, double dt) {
     Global* global = getGlobal();
     if (global) {
         const ProfileManager& profiles = global->profileManager;
-        greeting->text = format(Global::getText(TextId::HELLO), profiles.getProfileName(int32_t(profiles.currentProfile)));
+        const std::u16string text =
+            format(Global::getText(TextId::HELLO), profiles.getProfileName(int32_t(profiles.currentProfile)));
+        if (text != greeting->text) {
+            greeting->text = text;
+            fitToPlate(*greeting);
+        }
     }
     QelBase::tick(time, dt);
     Context* screen = qel ? qel->currentContext : nullptr;

@@ -11,14 +11,15 @@ class TextLabel;
 
 class PlayerWidget : public Renderable, public Navigable {
 public:
-    // The greeting and the hint as children, at the origin of the main menu.
+    // A plate over the area a click answers to, then the greeting and the hint on it, as children, at the
+    // origin of the main menu.
     PlayerWidget();
     ~PlayerWidget() override = default;
 
     // The greeting's text, the children, then hover, the click that opens the players screen and the
     // first start's name question.
     void tick(double time, double dt) override;
-    // The children only: the widget has no picture of its own.
+    // The children: the plate, then the greeting and the hint over it.
     void render() override;
     // The hint follows the input mode (click or tap).
     void onInputModeChange() override;
@@ -33,5 +34,7 @@ public:
 
 private:
     void refreshHint();
+    // Squeezes a line that is wider than the plate to its width.
+    static void fitToPlate(TextLabel& label);
     void askForNameWhenMissing();
 };

@@ -74,6 +74,7 @@ bool AudioSystem::Impl::openDevice(int index, uint32_t outputRate) {
         device = nullptr;
         return fail(AudioError::Driver);
     }
+    alListenerf(AL_GAIN, OutputGain);
     const ALCchar* opened = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
     openName = opened ? opened : "";
     return true;

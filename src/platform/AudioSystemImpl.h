@@ -34,6 +34,10 @@ constexpr size_t MaxSources = 128;
 constexpr int StreamBufferCount = 4;
 constexpr int64_t StreamBufferFrames = 4096;
 constexpr int FeederPeriodMs = 10;
+// Gain of the output stage over the whole mix (about -5 dB). Effects peak near full scale on their own and the
+// music plays under them, so a few of them landing together on a loud bar would go past full scale; the stage
+// keeps that much headroom, and the library's own limiter is left for the rare pile-up beyond it.
+constexpr float OutputGain = 0.56f;
 // Output rates a real device is opened with.
 constexpr uint32_t MinOutputRate = 8000;
 constexpr uint32_t MaxOutputRate = 192000;

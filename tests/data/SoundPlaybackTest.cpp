@@ -1,14 +1,18 @@
 // A few of the data set's sounds played through the engine's own sound objects into the audio library's wave
 // writer, in a fresh process each: the vibraphone note pitched up an octave for a long chain, the engine chug
-// looping on past its own length, and an explosion, none of them clipping the mix.
+// looping on past its own length, and an explosion, none of them clipping the mix; and the loudest moment of
+// a level, its music under a pile of effects, still under full scale.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/Sound.h"
+#include "engine/media/SoundStream.h"
 #include "platform/Clock.h"
 #include "support/OggFixture.h"
 #include "support/StandIn.h"
@@ -17,6 +21,7 @@
 namespace {
 
 const char* renderVariable = "RIMO_DATA_SOUND_CASE";
+const char* mixVariable = "RIMO_DATA_LOUD_MIX";
 
 struct PlayCase {
     const char* file;
@@ -80,4 +85,40 @@ TEST(DataSoundRender, PlaysTheSoundsAsTheGameDoes) {
     double boomFirst = 0, boomLast = 0;
     ASSERT_TRUE(testsupport::findSoundingSpan(waves["boom"], 0.01, boomFirst, boomLast));
     EXPECT_GT(boomLast - boomFirst, 0.2) << "the explosion rolls on after its crack";
+}
+
+// A level's music with an engine blown up (two explosions), a firework crack, the big applause and a streak
+// jingle all starting on it at once, every volume at its top.
+TEST(DataLoudMixRender, Scenario) {
+    if (!getenv(mixVariable)) GTEST_SKIP() << "runs only as the child of DataLoudMixRender.StaysUnderFullScale";
+    AudioEngine e;
+    e.files->bUseWad = true;
+    e.files->useWad(utf8ToWString(testsupport::buildPath("Vivadevi.dat")));
+    e.startAudio();
+    ASSERT_FALSE(e.audio->bNoAudio);
+    SoundStream music(1, u"sfx/music/game1.ogg");
+    music.play(0);
+    platform::sleepMilliseconds(400);
+    std::vector<std::unique_ptr<Sound>> effects;
+    for (const char* file : {"sfx/boom.ogg", "sfx/boom.ogg", "sfx/fireworkbang-short.ogg", "sfx/applause-3.ogg",
+                             "sfx/jingleX3part.ogg"})
+        effects.push_back(std::make_unique<Sound>(0, 2, utf8ToWString(file)));
+    for (auto& effect : effects) effect->playSemitones(0);
+    platform::sleepMilliseconds(2500);
+    e.stopAudio();
+}
+
+TEST(DataLoudMixRender, StaysUnderFullScale) {
+    ASSERT_TRUE(testsupport::pathExists(testsupport::buildPath("Vivadevi.dat"))) << "Vivadevi.dat is not built";
+    testsupport::TempDir dir;
+    const std::string wav = dir.file("mix.wav");
+    // Without the library's limiter, which would press an overshoot back under full scale.
+    auto environment = testsupport::waveOutputEnvironment(wav, false);
+    environment.emplace_back(mixVariable, "1");
+    ASSERT_EQ(testsupport::runTestInFreshProcess("DataLoudMixRender.Scenario", environment), 0);
+    testsupport::WaveData wave;
+    if (!testsupport::readWaveFile(wav, wave)) RIMO_STAND_IN_MISSING() << "the library's wave writer gave no file";
+    double first = 0, last = 0;
+    ASSERT_TRUE(testsupport::findSoundingSpan(wave, 0.01, first, last)) << "the mix sounds";
+    EXPECT_LT(testsupport::measureWave(wave).peak, 0.95) << "the mix keeps headroom";
 }

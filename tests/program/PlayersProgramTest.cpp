@@ -58,6 +58,25 @@ struct AtTheWindow {
     std::unique_ptr<OptionsAtTheWindow> pointer;
 };
 
+// The middle row, in screen units from the centre (y up), of the pixels that show the hint's grey 0xFFA0A0A0
+// (mostly covered, over whatever lies below it) in the greeting's columns below the logo; the white greeting
+// and the fields and plates around are brighter or more coloured. False when the picture shows too few.
+bool hintLineY(const Shot& shot, float& y) {
+    std::vector<int32_t> rows;
+    const int32_t cx = shot.width / 2, cy = shot.height / 2;
+    for (int32_t row = cy - 60; row < cy + 60; ++row)
+        for (int32_t col = cx - 100; col < cx + 100; ++col) {
+            const uint32_t p = shot.pixels[size_t(row) * size_t(shot.width) + size_t(col)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            const bool grey = std::abs(r - g) <= 10 && std::abs(b - r) <= 25;
+            if (grey && std::min({r, g, b}) >= 130 && std::max({r, g, b}) <= 185) rows.push_back(row);
+        }
+    if (rows.size() < 20) return false;
+    std::nth_element(rows.begin(), rows.begin() + long(rows.size() / 2), rows.end());
+    y = float(cy - rows[rows.size() / 2]);
+    return true;
+}
+
 void seedPlayerAndScore() {
     seedOnePlayer();
     GameConfiguration configuration(kSigningKey);
@@ -149,6 +168,33 @@ TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
     EXPECT_EQ(saved.getProfileCount(), 1);
     EXPECT_EQ(saved.getProfileName(0), u"max");
     EXPECT_EQ(saved.currentProfile, 0u);
+}
+
+// The greeting's second line ("Click here to switch to another player") is found in the picture and clicked:
+// it lies where a click opens the players.
+TEST_F(Program, AClickOnTheGreetingsSecondLineOpensThePlayers) {
+    if (!hasXdotool()) RIMO_STAND_IN_MISSING() << "xdotool is not installed";
+
+    StartedProgram run("rimo-greeting", kSettings);
+    ASSERT_TRUE(run.enteredLoop());
+    AtTheWindow at(display, run);
+    ASSERT_TRUE(at.player);
+    Shot menu;
+    ASSERT_TRUE(at.firstScreen(menu));
+    ASSERT_EQ(menu.width, 800) << "the window shows the screen at its own size";
+    float y = 0;
+    ASSERT_TRUE(hintLineY(menu, y)) << "the second line shows";
+    EXPECT_LT(y, 20) << "below the greeting";
+
+    at.pointer->click(0, y);
+    Shot players;
+    ASSERT_TRUE(at.changedFrom(menu, players));
+    EXPECT_GT(players.changedShare(menu), 0.3) << "the players' panel, not only the greeting's hover colour";
+    at.player->key("Escape");
+    Shot back;
+    ASSERT_TRUE(at.changedFrom(players, back));
+    EXPECT_LT(back.changedShare(menu), 0.05) << "the main menu again";
+    closeProgram(display, run);
 }
 
 TEST_F(Program, AResetEmptiesTheHighScoresAfterYes) {

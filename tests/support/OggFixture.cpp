@@ -190,9 +190,10 @@ bool findSoundingSpan(const WaveData& w, double threshold, double& first, double
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath) {
+std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath, bool outputLimiter) {
     std::string conf = wavPath + ".conf";
-    std::ofstream(conf) << "[general]\nchannels = stereo\nfrequency = 22050\n[wave]\nfile = " << wavPath << "\n";
+    std::ofstream(conf) << "[general]\nchannels = stereo\nfrequency = 22050\n"
+                        << (outputLimiter ? "" : "output-limiter = false\n") << "[wave]\nfile = " << wavPath << "\n";
     return {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf}};
 }
 

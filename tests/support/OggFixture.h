@@ -36,7 +36,9 @@ WaveData sliceWave(const WaveData& wave, double from, double to);
 bool findSoundingSpan(const WaveData& wave, double threshold, double& first, double& last);
 
 // Environment for a fresh process whose audio library writes its output (stereo, 22050 Hz) to wavPath; the
-// configuration file goes beside it.
-std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath);
+// configuration file goes beside it. Without the library's output limiter a mix louder than full scale shows
+// in the file as such (its samples are floats) instead of being pressed under it.
+std::vector<std::pair<std::string, std::string>> waveOutputEnvironment(const std::string& wavPath,
+                                                                      bool outputLimiter = true);
 
 }  // namespace testsupport
