@@ -46,7 +46,10 @@ std::u16string dropUnreadableMarkup(std::u16string_view text) {
     kept.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t colour = 0;
-        if (text[i] == kColorMarker && !readMarkupColor(text.substr(i + 1, kMarkupCodeLength), colour)) continue;
+        const std::u16string_view code = text.substr(i + 1, kMarkupCodeLength);
+        // A code holding a place where lines break would be cut in two by the layout.
+        const bool breakable = code.find_first_of(u"| \t") != std::u16string_view::npos;
+        if (text[i] == kColorMarker && (breakable || !readMarkupColor(code, colour))) continue;
         kept += text[i];
     }
     return kept;
