@@ -49,8 +49,13 @@ std::u16string dropUnreadableMarkup(std::u16string_view text) {
         const std::u16string_view code = text.substr(i + 1, kMarkupCodeLength);
         // A code holding a place where lines break would be cut in two by the layout.
         const bool breakable = code.find_first_of(u"| \t") != std::u16string_view::npos;
-        if (text[i] == kColorMarker && (breakable || !readMarkupColor(code, colour))) continue;
-        kept += text[i];
+        if (text[i] != kColorMarker) {
+            kept += text[i];
+        } else if (!breakable && readMarkupColor(code, colour)) {
+            // The code goes with its marker as it stands, markers inside it included, as the layout reads it.
+            kept += text.substr(i, 1 + kMarkupCodeLength);
+            i += kMarkupCodeLength;
+        }
     }
     return kept;
 }

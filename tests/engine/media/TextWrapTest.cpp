@@ -84,6 +84,7 @@ TEST(TextMarkupTest, OutsideTextLosesOnlyItsUnreadableMarkers) {
         {u"\x1E\x1E{123456}", u"\x1E{123456}"},
         {u"a\x1E{0000|001}b", u"a{0000|001}b"},  // readable, but the layout would break the line inside it
         {u"a\x1E{ 00000}b", u"a{ 00000}b"},
+        {u"\x1E{F\uFFFD\uFFFD\x1E\uFFFD{\uFFFD", u"\x1E{F\uFFFD\uFFFD\x1E\uFFFD{\uFFFD"},  // a marker inside a kept code
     };
     for (const auto& [text, kept] : cases) {
         EXPECT_EQ(dropUnreadableMarkup(text), kept) << narrow(text);
