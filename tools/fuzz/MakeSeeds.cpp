@@ -208,8 +208,14 @@ void serverTextSeeds() {
     writeSeed("servertext", "reply.txt",
               bytesOf("Thank you for playing!\r\n\x1E{FF8000}Orange\x1E{00000001} and plain text that is long "
                       "enough to wrap at least once|and a bar\n"));
+    // A marker inside a readable code, which was dropped and so shortened the code (found by fuzzing).
+    writeSeed("servertext", "marker-in-code.txt", Bytes{0x1E, '{', 'F', 0xFF, 0xFE, 0x1E, 0xFF, '{', 0xFF});
     // A marker without a readable code (once a fatal error for the player).
     writeSeed("servertext", "cut-marker.txt", bytesOf("Score saved\x1E{FF"));
+    // A readable code with a line break inside it, which the layout cut in two (found by fuzzing).
+    writeSeed("servertext", "bar-in-code.txt",
+              bytesOf("Thank you for playing!\r\x0b\x1e{FF8000}Orange\x1e{0000|001} and plain text that is long "
+                      "enough to wrap at least once|and a bar\n"));
 }
 
 void musicStreamSeeds() {

@@ -46,8 +46,16 @@ std::u16string dropUnreadableMarkup(std::u16string_view text) {
     kept.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t colour = 0;
-        if (text[i] == kColorMarker && !readMarkupColor(text.substr(i + 1, kMarkupCodeLength), colour)) continue;
-        kept += text[i];
+        const std::u16string_view code = text.substr(i + 1, kMarkupCodeLength);
+        // A code holding a place where lines break would be cut in two by the layout.
+        const bool breakable = code.find_first_of(u"| \t") != std::u16string_view::npos;
+        if (text[i] != kColorMarker) {
+            kept += text[i];
+        } else if (!breakable && readMarkupColor(code, colour)) {
+            // The code goes with its marker as it stands, markers inside it included, as the layout reads it.
+            kept += text.substr(i, 1 + kMarkupCodeLength);
+            i += kMarkupCodeLength;
+        }
     }
     return kept;
 }

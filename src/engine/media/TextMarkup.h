@@ -17,8 +17,8 @@ inline constexpr uint32_t kNoMarkupColor = 1;
 // eight characters (a marker cut off by the end of the text).
 bool readMarkupColor(std::u16string_view code, uint32_t& colour);
 
-// Text from outside the game (a server's reply) with every marker whose code cannot be read taken out,
-// marker only; the characters after it stay. Laying out unreadable markup is a fatal error, which outside
+// Text from outside the game (a server's reply) with every marker whose code cannot be read, or holds a
+// place where lines break ('|', a blank), taken out, marker only; the characters after it stay. Laying out unreadable markup is a fatal error, which outside
 // text must never reach.
 std::u16string dropUnreadableMarkup(std::u16string_view text);
 

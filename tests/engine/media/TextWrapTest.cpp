@@ -82,6 +82,9 @@ TEST(TextMarkupTest, OutsideTextLosesOnlyItsUnreadableMarkers) {
         {u"ab\x1E", u"ab"},
         {u"\x1Ezzzzzzzzok\x1E{00FF00}", u"zzzzzzzzok\x1E{00FF00}"},
         {u"\x1E\x1E{123456}", u"\x1E{123456}"},
+        {u"a\x1E{0000|001}b", u"a{0000|001}b"},  // readable, but the layout would break the line inside it
+        {u"a\x1E{ 00000}b", u"a{ 00000}b"},
+        {u"\x1E{F\uFFFD\uFFFD\x1E\uFFFD{\uFFFD", u"\x1E{F\uFFFD\uFFFD\x1E\uFFFD{\uFFFD"},  // a marker inside a kept code
     };
     for (const auto& [text, kept] : cases) {
         EXPECT_EQ(dropUnreadableMarkup(text), kept) << narrow(text);
