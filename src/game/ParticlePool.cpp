@@ -6,9 +6,13 @@
 
 namespace {
 
-// The kept blocks, by size; bursts come in a handful of sizes, so a short list beats a map.
-std::vector<std::pair<std::size_t, std::vector<void*>>>& kept() {
-    static std::vector<std::pair<std::size_t, std::vector<void*>>> blocks;
+using KeptBlocks = std::vector<std::pair<std::size_t, std::vector<void*>>>;
+
+// The kept blocks, by size; bursts come in a handful of sizes, so a short list beats a map. Never destroyed:
+// an emitter torn down after static destruction still gives its blocks back, and the blocks stay reachable
+// for the leak checker at exit.
+KeptBlocks& kept() {
+    static KeptBlocks& blocks = *new KeptBlocks();
     return blocks;
 }
 
