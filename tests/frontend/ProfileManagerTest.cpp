@@ -288,6 +288,8 @@ TEST_F(ProfileManagerTest, CountersOutsideTheirRangesAreClampedWhenLoaded) {
         (record.profiles[0].*c.counter).set(c.stored);
         writeUserFile(recordBytes(record), "Vivadevi.pro");
         LoggedEngine logged;
+        // The engine's log stays in its own folder; the profiles are read from this test's folder.
+        testsupport::ScopedEnv userData{"XDG_DATA_HOME", dir.path()};
         ProfileManager manager;
         EXPECT_EQ((manager.profiles[0].*c.counter).rekey(), c.loaded) << c.stored;
         std::vector<std::string> loads;

@@ -216,6 +216,10 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
     // Five vectors, then mass, friction, the two speed limits and damping.
     float body[20];
     for (int i = 0; i < 20; ++i) body[i] = float(i) + 0.25f;
+    // A train's mass, friction and damping are the game's constants: a stream with others is damaged.
+    body[15] = 1.0f;
+    body[16] = 0.0f;
+    body[19] = 5.0f;
     for (int i = 0; i < 15; i += 3) out.doRaw3(&body[i]);
     for (int i = 15; i < 20; ++i) out.doRaw32(body[i]);
     int32_t cars = 2;
@@ -272,9 +276,9 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
     Train& train = *set.firstTrain();
     EXPECT_EQ(train.body.previousPosition.x, 3.25f);
     EXPECT_EQ(train.body.force.z, 14.25f);
-    EXPECT_EQ(train.body.mass, 15.25f);
+    EXPECT_EQ(train.body.mass, 1.0f);
     EXPECT_EQ(train.body.minSpeed, 18.25f);
-    EXPECT_EQ(train.body.damping, 19.25f);
+    EXPECT_EQ(train.body.damping, 5.0f);
     const std::vector<Car*> read = carsOf(set);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_TRUE(read[0]->isEngine);

@@ -106,7 +106,7 @@ TEST_F(LanguageTest, LooksTextsUpByIdAndByKey) {
 
 TEST_F(LanguageTest, NumbersOutsideTheTableReadAsEmpty) {
     language.setLanguage(0);
-    EXPECT_EQ(language.getText(textIdAt(TextId::IOS_TIPLAUNCHERSPOTS, 1)), kEmptyText);
+    EXPECT_EQ(language.getText(textIdAt(TextId::USERDATANOTKEPT, 1)), kEmptyText);
     EXPECT_EQ(language.getText(static_cast<TextId>(-1)), kEmptyText);
     EXPECT_EQ(text(static_cast<TextId>(460)), u"");
 }

@@ -91,6 +91,7 @@ constexpr KeyNumber kSpotChecks[] = {
     {"IOS_PROGRESSLOST", 799},
     {"IOS_RIMO", 816},
     {"IOS_TIPLAUNCHERSPOTS", 824},
+    {"USERDATANOTKEPT", 825},
 };
 
 // Numbers that are no identifier, as ranges.
@@ -110,7 +111,7 @@ bool isUnused(int number) {
 
 TEST(TextIdTest, EveryKeyIsRegisteredWithItsNumber) {
     Language language;
-    EXPECT_EQ(language.stringIdentifiers.size(), 784u);
+    EXPECT_EQ(language.stringIdentifiers.size(), 785u);
     for (const KeyNumber& check : kSpotChecks) {
         SCOPED_TRACE(check.key);
         auto found = language.stringIdentifiers.find(u16(check.key));

@@ -163,6 +163,8 @@ const FormattedText kFormattedTexts[] = {
     {TextId::PLAYERJOINED, {u"%s"}, [](std::u16string_view t) { return format(t, u"Ann"); }},
     {TextId::PLAYERLEFT, {u"%s"}, [](std::u16string_view t) { return format(t, u"Ann"); }},
     {TextId::IOS_VTLEGAL2, {u"%s", u"%s"}, [](std::u16string_view t) { return format(t, u"One", u"Two"); }},
+    {TextId::USERDATANOTKEPT, {u"%s", u"%s"},
+     [](std::u16string_view t) { return format(t, u"/home/ann/.local/share", u"Permission denied"); }},
 };
 
 const FormattedText* findFormatted(int id) {
