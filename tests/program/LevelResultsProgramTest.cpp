@@ -3,6 +3,7 @@
 #include "engine/foundation/Packet.h"
 #include "engine/foundation/TextUtils.h"
 #include "frontend/ProfileManager.h"
+#include "game/LevelDesign.h"
 #include "program/ProgramHarness.h"
 
 namespace programtest {
@@ -21,6 +22,8 @@ void seedWonLevel() {
     Packet out(Packet::PERSISTENT | Packet::TRANSFER, 256);
     int32_t level = 0, trainSets = 0;
     out.doInt(level);
+    uint32_t layout = levelLayoutStamp(level);  // the game refuses a level saved on another layout
+    out.doRaw32(layout);
     out.doInt(trainSets);  // the first level runs on one track
     auto raw = [&](float value) { out.doRaw32(value); };
     auto whole = [&](int32_t value) { out.doInt(value); };
