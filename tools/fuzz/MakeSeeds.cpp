@@ -52,16 +52,19 @@ void imageSeeds() {
     writeSeed("images", "seed.jpg", encodeJPG(12, 9, pixels.data(), 60), 2);
 }
 
-void archiveSeeds() {
+// A stored and a compressed archive of two entries, as seeds for the harness named.
+void writeArchiveSeeds(const char* harness) {
     for (bool compress : {false, true}) {
         WadWriter writer(compress);
         const std::string text(400, 'a');
         writer.addEntry(u"gfx/a.txt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
         const Bytes small = {1, 2, 3, 4, 5};
         writer.addEntry(u"b.bin", small.data(), uint32_t(small.size()));
-        writeSeed("archive", compress ? "compressed.wad" : "stored.wad", writer.build(u"seed.wad"));
+        writeSeed(harness, compress ? "compressed.wad" : "stored.wad", writer.build(u"seed.wad"));
     }
 }
+
+void archiveSeeds() { writeArchiveSeeds("archive"); }
 
 void containerSeeds() {
     for (uint32_t length : {3120u, 18484u, 7u}) {
@@ -222,16 +225,7 @@ void musicStreamSeeds() {
     writeSeed("musicstream", "music.ogg", testsupport::makeOggTone(220, 1.5, 2));
 }
 
-void archiveMountSeeds() {
-    for (bool compress : {false, true}) {
-        WadWriter writer(compress);
-        const std::string text(400, 'a');
-        writer.addEntry(u"gfx/a.txt", reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()));
-        const Bytes small = {1, 2, 3, 4, 5};
-        writer.addEntry(u"b.bin", small.data(), uint32_t(small.size()));
-        writeSeed("archivemount", compress ? "compressed.wad" : "stored.wad", writer.build(u"seed.wad"));
-    }
-}
+void archiveMountSeeds() { writeArchiveSeeds("archivemount"); }
 
 }  // namespace
 
