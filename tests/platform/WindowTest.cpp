@@ -23,11 +23,20 @@ protected:
         }
     }
     // Pushes one SDL event and returns every event the window hands out for it.
+    // The events the window makes of one pushed event. The display may give the new window its focus at any
+    // moment (a test program runs its cases one after another in one process): focus changes count only when
+    // the pushed event is itself a window event.
     std::vector<WindowEvent> deliver(SDL_Event sdlEvent) {
-        SDL_PushEvent(&sdlEvent);
-        std::vector<WindowEvent> events;
         WindowEvent event;
-        while (window->pollEvent(event)) events.push_back(event);
+        while (window->pollEvent(event)) {
+        }
+        SDL_PushEvent(&sdlEvent);
+        const bool focusCounts = sdlEvent.type == SDL_WINDOWEVENT;
+        std::vector<WindowEvent> events;
+        while (window->pollEvent(event)) {
+            const bool focus = event.type == WindowEvent::FocusGained || event.type == WindowEvent::FocusLost;
+            if (focusCounts || !focus) events.push_back(event);
+        }
         return events;
     }
 
