@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/Context.h"
 #include "platform/GpuDevice.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryIniFile.h"
 #include "engine/media/QelGraphics.h"
 #include "platform/Window.h"
 

@@ -1,7 +1,7 @@
 // Program entry: the application object and the program's outermost layer.
 #include <memory>
 
-#include "engine/foundation/ProgramEntry.h"
+#include "engine/foundation/core/ProgramEntry.h"
 #include "engine/media/Context.h"
 #include "frontend/ContextCredits.h"
 #include "frontend/ContextHighScoreOptions.h"

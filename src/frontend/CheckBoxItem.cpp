@@ -1,6 +1,6 @@
 #include "frontend/CheckBoxItem.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/Context.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/FixedString.h"
+#include "engine/foundation/text/FixedString.h"
 #include "frontend/TextEntry.h"
 
 class CodeEntryBase : public TextEntry {

@@ -1,8 +1,8 @@
 #include "frontend/ContextCredits.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/VirtualSize.h"
 #include "frontend/CreditsScroller.h"
 #include "frontend/Global.h"

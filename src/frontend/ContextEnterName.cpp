@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"
 #include "frontend/Global.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "frontend/ContextMain.h"
 #include "frontend/Global.h"
 #include "frontend/IntroBackdrop.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontQuad.h"
 #include "frontend/ContextMain.h"
 #include "frontend/Global.h"

@@ -1,7 +1,7 @@
 #include "frontend/ContextIntro.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Skin.h"
 #include "engine/media/VirtualSize.h"
 #include "frontend/FadeElement.h"

@@ -2,12 +2,12 @@
 
 #include <iterator>
 
-#include "engine/foundation/BasicLinkIterator.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/objects/BasicLinkIterator.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/QelInput.h"
 #include "frontend/LanguageFlag.h"

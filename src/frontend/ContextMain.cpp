@@ -1,7 +1,7 @@
 #include "frontend/ContextMain.h"
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelInput.h"
 #include "frontend/ContextHighScores.h"
 #include "frontend/Global.h"

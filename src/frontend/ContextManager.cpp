@@ -1,9 +1,9 @@
 #include "frontend/ContextManager.h"
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/PointerTracker.h"
 #include "engine/media/QelInput.h"

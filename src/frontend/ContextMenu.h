@@ -6,7 +6,7 @@
 // two reading-direction values every menu constructor refreshes from the current language.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/Context.h"
 
 class MenuNavLink;

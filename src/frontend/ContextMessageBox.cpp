@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/Sound.h"
 #include "engine/media/TextLine.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/ObjectLink.h"
+#include "engine/foundation/objects/ObjectLink.h"
 #include "frontend/ContextMenu.h"
 
 class MenuButton;

@@ -1,7 +1,7 @@
 #include "frontend/ContextOptions.h"
 
-#include "engine/foundation/ProgramEntry.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ProgramEntry.h"
+#include "engine/foundation/core/Qel.h"
 #include "frontend/ContextHelp.h"
 #include "frontend/ContextOptionsControls.h"
 #include "frontend/ContextOptionsGameplay.h"

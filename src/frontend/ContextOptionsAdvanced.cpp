@@ -1,6 +1,6 @@
 #include "frontend/ContextOptionsAdvanced.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/VideoMode.h"
 #include "frontend/Global.h"

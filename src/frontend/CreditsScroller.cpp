@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/foundation/BasicLinkIterator.h"
+#include "engine/foundation/objects/BasicLinkIterator.h"
 #include "engine/media/Camera.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/VirtualSize.h"

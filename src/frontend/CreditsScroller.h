@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/UColor.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/UColor.h"
+#include "engine/foundation/maths/VectorMath.h"
 #include "engine/media/Context.h"
 
 class CreditsScroller : public Context {

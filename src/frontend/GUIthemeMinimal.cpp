@@ -1,8 +1,8 @@
 #include "frontend/GUIthemeMinimal.h"
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Texture.h"
 #include "frontend/GUIelement.h"
 #include "frontend/Global.h"

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/MD5.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/serialise/MD5.h"
 #include "language/TextId.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/foundation/FixedString.h"
+#include "engine/foundation/text/FixedString.h"
 #include "frontend/HIGHSCOREENTRY.h"
 
 // Keyboard and game-controller input codes of one control.

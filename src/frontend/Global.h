@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/QelApplication.h"
-#include "engine/foundation/UColor.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/core/QelApplication.h"
+#include "engine/foundation/maths/UColor.h"
+#include "engine/foundation/maths/VectorMath.h"
 #include "frontend/ContextManager.h"
 #include "frontend/GameConfiguration.h"
 #include "frontend/ProfileManager.h"

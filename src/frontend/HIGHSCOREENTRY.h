@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/foundation/FixedString.h"
+#include "engine/foundation/text/FixedString.h"
 
 struct HIGHSCOREENTRY {
     uint8_t digest[16];     // MD5 signature; 01 then zeros when unsigned, all zero in the default table

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/BlendCamera.h"
 #include "engine/media/CameraMove.h"
 #include "engine/media/Renderable.h"

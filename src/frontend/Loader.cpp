@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/ArcQuad.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelAudio.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/FrameQuad.h"

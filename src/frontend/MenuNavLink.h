@@ -1,8 +1,8 @@
 #pragma once
 // One entry of a menu's navigation list: a weak link to a navigable item that may live anywhere in the
 // object tree. Never drawn and never under the pointer; the item is not owned.
-#include "engine/foundation/ObjectLink.h"
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/ObjectLink.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class MenuNavLink : public QelBase {
 public:

@@ -1,7 +1,7 @@
 #include "frontend/MenuPointer.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Texture.h"

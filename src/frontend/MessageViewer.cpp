@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/TextLine.h"
 #include "engine/media/TextSegment.h"

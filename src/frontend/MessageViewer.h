@@ -6,9 +6,9 @@
 #include <list>
 #include <string>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/UColor.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/UColor.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class FontQuad;
 

@@ -3,7 +3,7 @@
 // items, check boxes and the language flags answer it beside their drawable base.
 #include <cstdint>
 
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
 
 class Navigable {
 public:

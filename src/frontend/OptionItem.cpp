@@ -1,7 +1,7 @@
 #include "frontend/OptionItem.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Context.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"

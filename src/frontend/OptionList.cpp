@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/foundation/Matrix4.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Matrix4.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "frontend/Global.h"
 #include "language/CountryTable.h"

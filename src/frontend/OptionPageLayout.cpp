@@ -1,6 +1,6 @@
 #include "frontend/OptionPageLayout.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "frontend/ContextMenu.h"
 #include "frontend/Global.h"
 #include "frontend/IntroBackdrop.h"

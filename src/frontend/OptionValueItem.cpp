@@ -1,6 +1,6 @@
 #include "frontend/OptionValueItem.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "language/Language.h"
 
 OptionValueItem::OptionValueItem(float x, float y, float z, int32_t* value, int32_t minimum, int32_t maximum,

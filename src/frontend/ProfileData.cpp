@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Random.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/ProfileManager.h"
 
 namespace {

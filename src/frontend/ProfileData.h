@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/foundation/FixedString.h"
-#include "engine/foundation/MaskedInt.h"
+#include "engine/foundation/maths/MaskedInt.h"
+#include "engine/foundation/text/FixedString.h"
 
 struct ProfileData {
     // The ranges play keeps a profile in. Levels 0 to kLevelCount - 1 have designs; level kLevelCount is

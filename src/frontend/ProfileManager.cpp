@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/FileManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/core/ErrorManager.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Texture.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/VertexBuffer.h"

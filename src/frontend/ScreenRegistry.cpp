@@ -1,6 +1,6 @@
 #include "frontend/ScreenRegistry.h"
 
-#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/core/ErrorManager.h"
 
 void ScreenRegistry::add(const std::u16string& name, Factory factory) {
     table()[name] = factory;

@@ -1,7 +1,7 @@
 #include "frontend/SquareButton.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/FrameQuad.h"
 #include "engine/media/Quad.h"

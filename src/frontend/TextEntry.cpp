@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Skin.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/media/Skin.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Renderable.h"
+#include "engine/media/Skin.h"
 #include "frontend/TextLabel.h"
 #include "game/AwardFlare.h"
 #include "game/Game.h"

@@ -4,8 +4,8 @@
 // appearing, or when it goes before that) and then sends out flares now and then.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Award : public QelBase {
 public:

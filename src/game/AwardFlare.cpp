@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Skin.h"
 
 AwardFlare::AwardFlare(float x, float y, float z) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/ArcQuad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/VirtualSize.h"

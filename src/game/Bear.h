@@ -1,7 +1,7 @@
 #pragma once
 // The mascot beside the speech bubbles: a body, a face that blinks at random moments and a hand that waves.
 // A child of the screen that shows it.
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Renderable;
 

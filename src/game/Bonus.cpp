@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Skin.h"
 #include "game/CargoSlot.h"
 #include "game/FlareEmitter.h"

@@ -2,12 +2,12 @@
 
 #include <numbers>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/serialise/Packet.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"

@@ -5,7 +5,7 @@
 // whether it is finished and makes the show when it is taken off.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "game/DepthSortedRenderable.h"
 
 class Cargo;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/maths/Random.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/Skin.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/serialise/Packet.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
 #include "frontend/Global.h"

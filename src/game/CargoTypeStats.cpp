@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/maths/Random.h"
 #include "game/CargoStatsItem.h"
 #include "game/CargoStatsSlot.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/QelInput.h"

@@ -1,6 +1,6 @@
 #include "game/ColourCargo.h"
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 
 ColourCargo::ColourCargo(int32_t kind) {
     type = kind;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Renderable.h"

@@ -4,7 +4,7 @@
 // closes it. The level screen shows its tips with it, the world map its announcements.
 #include <string>
 
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
 #include "frontend/ContextMenu.h"
 
 class CheckBoxItem;

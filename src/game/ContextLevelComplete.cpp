@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/VirtualSize.h"
 #include "frontend/TextLabel.h"

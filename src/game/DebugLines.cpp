@@ -1,6 +1,6 @@
 #include "game/DebugLines.h"
 
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
 #include "engine/media/GraphicsAccess.h"
 
 void drawDebugLines(const std::vector<Vertex>& vertices, int32_t type) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/core/ErrorManager.h"
 #include "game/DepthSortedRenderable.h"
 
 DepthManager::~DepthManager() {

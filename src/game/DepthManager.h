@@ -3,7 +3,7 @@
 // (stable, so equal depths keep their registration order), then drawn in list order.
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class DepthSortedRenderable;
 

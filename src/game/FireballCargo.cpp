@@ -1,7 +1,7 @@
 #include "game/FireballCargo.h"
 
-#include "engine/foundation/Random.h"
-#include "engine/foundation/UColor.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/maths/UColor.h"
 
 namespace {
 

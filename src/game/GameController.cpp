@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/GroupNode.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/VirtualSize.h"
@@ -16,7 +17,6 @@
 #include "game/DepthManager.h"
 #include "game/Game.h"
 #include "game/GameSound.h"
-#include "engine/foundation/GroupNode.h"
 #include "game/HUD.h"
 #include "game/Launcher.h"
 #include "game/LevelBase.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/VirtualSize.h"

@@ -5,12 +5,12 @@
 // to start afresh.
 #include <string>
 
-#include "engine/foundation/DiskFile.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/DiskFile.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/serialise/Packet.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/ProfileData.h"
 #include "game/Game.h"
 #include "game/GameController.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Camera.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Skin.h"

@@ -3,7 +3,7 @@
 // language service (headless tests without one).
 #include <string>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "language/Language.h"
 
 inline std::u16string gameText(TextId id) {

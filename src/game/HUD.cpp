@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Texture.h"
 #include "game/SplinePath.h"

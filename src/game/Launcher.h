@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/Renderable.h"
 
 class Cargo;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/GroupNode.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/GroupNode.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Skin.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Skin;
 class Texture;

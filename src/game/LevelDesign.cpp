@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/core/ErrorManager.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
 #include "engine/media/Texture.h"
 #include "game/HiddenSection.h"
 #include "game/LevelDesign.h"

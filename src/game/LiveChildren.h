@@ -3,7 +3,7 @@
 // lists (train sets, trains, cars, slots) keep a dead child until the next traversal deletes it.
 #include <cstdint>
 
-#include "engine/foundation/BasicLink.h"
+#include "engine/foundation/objects/BasicLink.h"
 
 template <typename T>
 class LiveChildren {

@@ -1,7 +1,7 @@
 #include "game/MousePointer.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Texture.h"
 #include "game/Game.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/UColor.h"
+#include "engine/foundation/maths/UColor.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "game/Particle.h"
 
 class Texture;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
 
 class Camera;
 class Car;

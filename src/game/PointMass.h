@@ -2,8 +2,8 @@
 // What the two physics bodies share: a point mass that its owner pushes with a force and steps with its
 // time step, braked by damping and friction and limited in speed by each body in its own way. Embedded in
 // its owner, not a child in the object tree.
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class PointMass : public QelBase {
 public:

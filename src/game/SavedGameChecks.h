@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 
 namespace savedgame {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "game/SavedGameChecks.h"
 
 void SavedPhysicsBody::tick(double, double dt) {

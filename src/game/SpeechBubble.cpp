@@ -1,7 +1,7 @@
 #include "game/SpeechBubble.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/FrameQuad.h"
 
 SpeechBubble::SpeechBubble(float width, float height) {

@@ -4,8 +4,8 @@
 // point - tangent.
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Spline : public QelBase {
 public:

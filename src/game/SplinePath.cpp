@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/UColor.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/maths/UColor.h"
 #include "frontend/Global.h"
 #include "game/DebugLines.h"
 #include "game/PlayLevel.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/serialise/Packet.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontQuad.h"
 #include "frontend/Global.h"
 #include "game/Car.h"

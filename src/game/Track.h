@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "game/Ladder.h"
 #include "game/SplinePath.h"
 #include "game/TrackSpacingTable.h"

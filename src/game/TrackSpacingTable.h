@@ -4,7 +4,7 @@
 // their length and stay coupled in curves, without a search while the trains move.
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class SplinePath;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "frontend/ProfileData.h"
 #include "game/Car.h"
 #include "game/CarCompanion.h"

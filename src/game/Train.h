@@ -5,7 +5,7 @@
 // cars and cars beyond the track's end off, splitting itself where a car leaves from the middle.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "game/SavedPhysicsBody.h"
 
 class Car;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/PropertyContainer.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/PropertyContainer.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "engine/media/ChannelAttributes.h"
 #include "engine/media/SoundChannel.h"
 #include "engine/media/VirtualScreen.h"

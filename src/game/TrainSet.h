@@ -7,7 +7,7 @@
 // the tunnel.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Car;
 class Packet;

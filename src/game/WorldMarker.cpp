@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/media/Skin.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"
+#include "engine/media/Skin.h"
 #include "frontend/ContextMenu.h"
 #include "game/FlareEmitter.h"
 #include "game/Game.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "language/KeyboardKeyNames.h"
 

@@ -1,6 +1,6 @@
 #include "language/LanguageHooks.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "language/Language.h"
 
 void LanguageHooks::createService(Qel& engine, QelService service) {

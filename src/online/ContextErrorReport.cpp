@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/Global.h"
 #include "frontend/MenuButton.h"
 #include "frontend/MessageViewer.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/TextMarkup.h"
 #include "frontend/ContextHelp.h"
 #include "frontend/Global.h"

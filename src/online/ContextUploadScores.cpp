@@ -1,7 +1,7 @@
 #include "online/ContextUploadScores.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/Global.h"
 #include "frontend/MenuButton.h"
 #include "frontend/MessageViewer.h"

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/foundation/FixedString.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/text/FixedString.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "platform/HttpTransfer.h"
 
 namespace {

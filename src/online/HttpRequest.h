@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 public:

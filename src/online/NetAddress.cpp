@@ -1,6 +1,6 @@
 #include "online/NetAddress.h"
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "platform/HostNames.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "online/NetConnection.h"
 
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "online/QelNetwork.h"
 
 namespace {

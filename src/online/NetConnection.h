@@ -6,8 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "engine/foundation/NetEndpoint.h"
-#include "engine/foundation/NetStats.h"
+#include "engine/foundation/replication/NetEndpoint.h"
+#include "engine/foundation/replication/NetStats.h"
 #include "online/NetAddress.h"
 #include "platform/UdpSocket.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "online/NetAddress.h"
 
 // The payload of a valid frame, or null when reply is not one. The caller owns the result.

@@ -1,6 +1,6 @@
 #include "online/NetworkHooks.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "online/QelNetwork.h"
 
 void NetworkHooks::createService(Qel& engine, QelService service) {

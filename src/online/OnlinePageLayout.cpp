@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/TextMarkup.h"
 #include "frontend/ContextMenu.h"

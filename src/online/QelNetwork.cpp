@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/HttpRequest.h"
 #include "platform/HostNames.h"
 #include "platform/HttpTransfer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ClassInfo.h"
+#include "engine/foundation/objects/ClassInfo.h"
 #include "online/NetAddress.h"
 
 class MemoryIniFile;

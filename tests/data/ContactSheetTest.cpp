@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "PictureTable.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/FontGDI.h"

@@ -8,7 +8,7 @@
 #include "datakit/AtlasIni.h"
 #include "datakit/Picture.h"
 #include "datakit/PictureFiles.h"
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FontPagesFixture.h"
-#include "engine/foundation/FileManager.h"
+#include "engine/foundation/files/FileManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/ImageCodecs.h"

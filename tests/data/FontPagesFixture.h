@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontFixture.h"
 #include "engine/media/FontQuad.h"

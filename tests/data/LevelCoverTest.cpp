@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"

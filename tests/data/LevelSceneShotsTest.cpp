@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "game/LevelDesign.h"
 #include "game/LevelScene.h"
 #include "game/LevelViewFixture.h"

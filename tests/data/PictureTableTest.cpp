@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryFile.h"
+#include "PictureTable.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/TextureFixture.h"
-#include "PictureTable.h"
 
 namespace {
 

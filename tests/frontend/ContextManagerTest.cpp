@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/TouchPoint.h"
-#include "engine/foundation/TextUtils.h"
 #include "frontend/ContextMessageBox.h"
 #include "frontend/MenuButton.h"
 #include "frontend/ScreenFader.h"

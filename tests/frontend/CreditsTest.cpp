@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
-#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
 #include "engine/media/Camera.h"
 #include "frontend/ContextCredits.h"
 #include "frontend/CreditsScroller.h"

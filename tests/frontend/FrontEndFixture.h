@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ProgramEntry.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/ProgramEntry.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/MemoryImageFile.h"

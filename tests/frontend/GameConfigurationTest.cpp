@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "UserDataFixture.h"
-#include "engine/foundation/CheckedBlob.h"
-#include "engine/foundation/MD5.h"
+#include "engine/foundation/serialise/CheckedBlob.h"
+#include "engine/foundation/serialise/MD5.h"
 #include "frontend/GameConfiguration.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "frontend/Global.h"
 #include "language/Language.h"

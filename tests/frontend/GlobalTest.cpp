@@ -10,8 +10,8 @@
 
 #include "FrontEndFixture.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/QelGraphics.h"
 #include "frontend/ContextIntro.h"

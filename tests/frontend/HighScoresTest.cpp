@@ -5,7 +5,7 @@
 #include <string>
 
 #include "MenuFixture.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/ContextHighScores.h"
 #include "frontend/IntroBackdrop.h"
 #include "frontend/MenuButton.h"

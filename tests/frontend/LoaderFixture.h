@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/ImageCodecs.h"
 #include "frontend/Loader.h"

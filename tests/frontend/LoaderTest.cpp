@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LoaderFixture.h"
-#include "engine/foundation/WadWriter.h"
+#include "engine/foundation/files/WadWriter.h"
 #include "engine/media/ArcQuad.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/ImageTestHelpers.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
-#include "engine/foundation/WMhooks.h"
+#include "engine/foundation/core/WMhooks.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/Sound.h"
 #include "frontend/ContextMenu.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
-#include "engine/foundation/EngineClasses.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/Camera.h"
 #include "frontend/MenuButton.h"
 #include "frontend/MenuNavLink.h"

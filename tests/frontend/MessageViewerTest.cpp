@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/AudioEngineFixture.h"
 #include "frontend/MessageViewer.h"
 

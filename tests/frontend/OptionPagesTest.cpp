@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
-#include "engine/foundation/ProgramEntry.h"
+#include "engine/foundation/core/ProgramEntry.h"
 #include "engine/media/QelGraphics.h"
 #include "frontend/ContextHelp.h"
 #include "frontend/ContextOptions.h"

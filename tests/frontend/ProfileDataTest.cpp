@@ -5,7 +5,7 @@
 #include <string>
 
 #include "UserDataFixture.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/ProfileData.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "UserDataFixture.h"
-#include "engine/foundation/CheckedBlob.h"
 #include "engine/foundation/EngineFixture.h"
+#include "engine/foundation/serialise/CheckedBlob.h"
 #include "frontend/ProfileManager.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "support/TestSupport.h"
 
 // A user file that the container must reject.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/foundation/Random.h"
+#include "engine/foundation/maths/Random.h"
 #include "engine/media/ArcQuad.h"
 #include "engine/media/FrameQuad.h"
 #include "engine/media/Renderable.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "CargoFixture.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/maths/Random.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
 #include "frontend/LoaderSteps.h"

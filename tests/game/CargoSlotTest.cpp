@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "CargoFixture.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "language/Language.h"
 
 namespace {

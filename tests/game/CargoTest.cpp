@@ -7,8 +7,8 @@
 
 #include "CargoFixture.h"
 #include "engine/foundation/FileTestFixtures.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/QelGraphics.h"
 #include "game/Bonus.h"
 #include "game/ColourBombBonus.h"

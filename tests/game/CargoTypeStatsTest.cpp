@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/foundation/Random.h"
+#include "engine/foundation/maths/Random.h"
 #include "game/CargoStatsItem.h"
 #include "game/CargoStatsSlot.h"
 #include "game/CargoTypeStats.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/GroupNode.h"
+#include "engine/foundation/objects/GroupNode.h"
 #include "game/HeartFlare.h"
 #include "game/PlayFieldFixture.h"
 

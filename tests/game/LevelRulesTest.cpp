@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "LevelFixture.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Camera.h"
 #include "engine/media/TouchPoint.h"
 #include "game/Car.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/ArcQuad.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "engine/foundation/Random.h"
+#include "engine/foundation/maths/Random.h"
 #include "engine/media/Camera.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/Quad.h"

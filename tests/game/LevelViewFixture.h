@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"

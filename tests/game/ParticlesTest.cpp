@@ -4,8 +4,8 @@
 #include <memory>
 #include <numbers>
 
-#include "engine/foundation/GroupNode.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/objects/GroupNode.h"
 #include "frontend/Global.h"
 #include "game/FlareEmitter.h"
 #include "game/PlayFieldFixture.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "game/PhysicsBody.h"
 #include "game/SavedPhysicsBody.h"
 

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Random.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "game/FlareEmitter.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"

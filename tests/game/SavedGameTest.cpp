@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "LevelFixture.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "frontend/ProfileManager.h"
 #include "game/Bonus.h"
 #include "game/Car.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
 
 class CargoSlot;
 class Cargo;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/UColor.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/UColor.h"
 #include "engine/media/FrameQuad.h"
 #include "game/PlayFieldFixture.h"
 #include "game/SpeechArrow.h"

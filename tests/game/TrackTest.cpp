@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/foundation/FileTestFixtures.h"
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/PropertyContainer.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/objects/PropertyContainer.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "game/HiddenSection.h"
 #include "game/TrackFixture.h"
 

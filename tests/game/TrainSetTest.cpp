@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/foundation/MaskedInt.h"
+#include "engine/foundation/maths/MaskedInt.h"
 #include "game/TrackFixture.h"
 
 using tracktest::TrackTest;

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/foundation/FileTestFixtures.h"
-#include "engine/foundation/MaskedInt.h"
+#include "engine/foundation/maths/MaskedInt.h"
 #include "game/LeadCar.h"
 #include "game/TrackFixture.h"
 #include "game/TrackSpacingTable.h"

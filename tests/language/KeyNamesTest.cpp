@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelInput.h"
 #include "language/Language.h"
 

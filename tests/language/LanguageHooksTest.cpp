@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "language/Language.h"
 #include "language/LanguageHooks.h"
 #include "language/TextId.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/LanguageServices.h"
 #include "engine/media/QelInput.h"
 #include "language/Language.h"

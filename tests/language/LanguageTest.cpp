@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "language/Language.h"
 #include "language/TextTable.h"

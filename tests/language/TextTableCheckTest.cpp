@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "language/TextTable.h"
 
 // Checks every built-in language table against the rules the game's readers depend on: each identifier

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/HttpRequest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "RimoServer.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/NetTestReply.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "online/NetworkHooks.h"
 #include "online/QelNetwork.h"
 

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/ClassInfo.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/NetRole.h"
-#include "engine/foundation/RPC.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/ClassInfo.h"
+#include "engine/foundation/replication/NetRole.h"
+#include "engine/foundation/replication/RPC.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/NetAddress.h"
 #include "online/NetConnection.h"
 #include "online/QelNetwork.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TestServer.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/CodeEntry.h"
 #include "frontend/MenuButton.h"
 #include "frontend/MenuFixture.h"

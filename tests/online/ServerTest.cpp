@@ -12,7 +12,7 @@
 #include "RimoServer.h"
 #include "TestServer.h"
 #include "UploadForm.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/HttpRequest.h"
 #include "online/NetTestReply.h"
 #include "support/ScoreRecordFixture.h"

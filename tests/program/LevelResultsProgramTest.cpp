@@ -1,7 +1,7 @@
 // The end of a level as a player meets it: a level continued from its saved game is already won, the
 // results screen comes up over it, and a click made while the level was ending does not take it away.
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/serialise/Packet.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/ProfileManager.h"
 #include "game/LevelDesign.h"
 #include "program/ProgramHarness.h"

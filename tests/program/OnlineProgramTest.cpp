@@ -7,9 +7,9 @@
 
 #include <httplib.h>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/GameConfiguration.h"
 #include "frontend/OptionList.h"
 #include "language/CountryTable.h"

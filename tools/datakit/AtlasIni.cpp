@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "datakit/PictureFiles.h"
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 
 namespace datakit {
 

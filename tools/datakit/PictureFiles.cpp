@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/ImageCodecs.h"
 
 namespace datakit {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/foundation/Compression.h"
-#include "engine/foundation/WadFormat.h"
+#include "engine/foundation/files/WadFormat.h"
+#include "engine/foundation/serialise/Compression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < WAD_HEADER_BYTESIZE) return 0;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Stream.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/serialise/Stream.h"
+#include "engine/foundation/text/TextUtils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/CodePageTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

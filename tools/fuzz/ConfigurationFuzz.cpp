@@ -10,10 +10,10 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "frontend/ContextHighScores.h"
-#include "frontend/Global.h"
 #include "frontend/GameConfiguration.h"
+#include "frontend/Global.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The checked container of the user-data files, unpacked as the loaders do: with the key of a file name
 // and the record size of the configuration, of the profiles, and with no expected size.
 #include "FuzzSupport.h"
-#include "engine/foundation/CheckedBlob.h"
-#include "engine/foundation/FileManager.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/serialise/CheckedBlob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 22) return 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/foundation/ErrorManager.h"
+#include "engine/foundation/core/ErrorManager.h"
 
 namespace {
 

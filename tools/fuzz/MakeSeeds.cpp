@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "PacketFields.h"
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/CheckedBlob.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/WadWriter.h"
+#include "RimoServer.h"
+#include "SavedGameLevels.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/files/WadWriter.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/serialise/CheckedBlob.h"
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/Texture.h"
 #include "frontend/GameConfiguration.h"
 #include "frontend/ProfileManager.h"
-#include "RimoServer.h"
-#include "SavedGameLevels.h"
 #include "game/Cargo.h"
 #include "game/CargoSlot.h"
-#include "support/ScoreRecordFixture.h"
 #include "support/OggFixture.h"
+#include "support/ScoreRecordFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/NetAddress.h"
 #include "online/NetTestReply.h"
 

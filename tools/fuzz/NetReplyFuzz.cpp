@@ -1,9 +1,9 @@
 // The client's handling of a server reply: the network test's frame and its settings payload, the
 // printable test, and the reply as text split into lines.
 #include "FuzzSupport.h"
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "online/NetTestReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // One of each kind of packet field; the seed maker writes them and the packet harness reads them back.
 #include <string>
 
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 
 namespace fuzz {
 

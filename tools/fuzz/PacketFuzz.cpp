@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "PacketFields.h"
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 20) return 0;

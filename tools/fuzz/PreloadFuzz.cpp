@@ -1,7 +1,7 @@
 // The skin-table record of a picture (".preload"): parsed and checked as a texture checks it before
 // anything is sized from it.
 #include "FuzzSupport.h"
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

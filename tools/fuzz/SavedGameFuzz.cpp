@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "SavedGameLevels.h"
-#include "engine/foundation/Packet.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "game/WorldManager.h"
 
 namespace {

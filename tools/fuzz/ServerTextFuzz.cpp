@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/Skin.h"
 #include "frontend/MessageViewer.h"

@@ -1,7 +1,7 @@
 // A settings file: parsed, every key read as each type, written out and parsed again.
 #include "FuzzSupport.h"
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 20) return 0;

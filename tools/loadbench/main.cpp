@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Stream.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/serialise/Stream.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/ImageCodecs.h"
 #include "frontend/LoaderSteps.h"
 #include "platform/OggDecoder.h"

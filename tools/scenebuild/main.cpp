@@ -11,7 +11,7 @@
 #include <string>
 
 #include "datakit/PictureFiles.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "game/LevelDesign.h"
 #include "scenebuild/SceneBuilder.h"
 #include "scenebuild/SceneRecipe.h"

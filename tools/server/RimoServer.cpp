@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "UploadForm.h"
-#include "engine/foundation/MD5.h"
+#include "engine/foundation/serialise/MD5.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/foundation/MD5.h"
+#include "engine/foundation/serialise/MD5.h"
 
 namespace {
 

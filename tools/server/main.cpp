@@ -12,8 +12,8 @@
 
 #include "RimoServer.h"
 #include "ServerCommandLine.h"
-#include "engine/foundation/ByteBuffer.h"
-#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/WadWriter.h"
+#include "engine/foundation/files/WadWriter.h"
+#include "engine/foundation/text/TextUtils.h"
 
 namespace fs = std::filesystem;
 

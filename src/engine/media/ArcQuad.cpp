@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/SkinTexture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/VirtualSize.h"

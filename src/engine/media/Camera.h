@@ -2,8 +2,8 @@
 // A screen's projection and view: one world unit on the plane z = 0 is one unit of the virtual screen at
 // the default distance; the camera moves, rolls or backs away. Its eye and look-at points carry half a
 // device pixel so that textures map texel for pixel.
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 // A rectangle of a plane in world units; top > bottom because y grows upward.
 struct ViewRect {

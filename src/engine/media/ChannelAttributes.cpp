@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelAudio.h"
 
 platform::AudioSystem* engineAudioSystem() {

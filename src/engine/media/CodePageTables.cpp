@@ -4,7 +4,7 @@
 // 0xFF; 1255: 0xCA, 0xD9 to 0xDF, 0xFB, 0xFC, 0xFF).
 #include "engine/media/CodePageTables.h"
 
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 
 namespace {
 // Bytes 0 to 127 are ASCII in every table; only the upper halves differ.

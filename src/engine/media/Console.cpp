@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/Camera.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/QelGraphics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Context.h"
 
 class Console : public Context {

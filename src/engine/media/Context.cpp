@@ -1,7 +1,7 @@
 #include "engine/media/Context.h"
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/Camera.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/QelInput.h"

@@ -4,9 +4,9 @@
 // ticks and draws it is the engine's current context.
 #include <memory>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/UColor.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/UColor.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Camera;
 

@@ -1,6 +1,6 @@
 #include "engine/media/ContextBlender.h"
 
-#include "engine/foundation/EngineClasses.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/BlendCamera.h"
 
 ClassInfo& ContextBlender::classInfo = engineClass(EngineClass::ContextBlender);

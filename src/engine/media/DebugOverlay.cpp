@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Console.h"
 #include "engine/media/FontGDI.h"
@@ -14,8 +14,8 @@
 #include "engine/media/Sound.h"
 #include "engine/media/SoundStream.h"
 #include "engine/media/Texture.h"
-#include "engine/media/VertexBuffer.h"
 #include "engine/media/TouchPoint.h"
+#include "engine/media/VertexBuffer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/VertexBuffer.h"
 

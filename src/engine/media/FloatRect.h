@@ -2,7 +2,7 @@
 // A rectangle of four floats in world units (left, top, right, bottom), used to mark places on screen.
 #include <array>
 
-#include "engine/foundation/UColor.h"
+#include "engine/foundation/maths/UColor.h"
 #include "engine/media/Vertex.h"
 
 struct FloatRect {

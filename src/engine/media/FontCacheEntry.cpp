@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/maths/Matrix4.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/FontCacheTexture.h"
 #include "engine/media/FontQuad.h"
-#include "engine/foundation/Matrix4.h"
-#include "engine/media/Quad.h"
 #include "engine/media/QelGraphics.h"
+#include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Texture.h"
 

@@ -1,7 +1,7 @@
 #include "engine/media/FontCacheTexture.h"
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Texture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/IntRect.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/SkinTexture.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/FontCacheEntry.h"
 
 class FontCache;

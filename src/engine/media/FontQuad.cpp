@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/ResourceManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/objects/ResourceManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/CodePageTables.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontGDI.h"

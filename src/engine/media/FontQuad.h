@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class FontCache;
 class FontCacheEntry;

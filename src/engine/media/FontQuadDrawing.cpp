@@ -1,6 +1,6 @@
 // The drawing operations of the bitmap font: placement by the text flags, glyphs and accents drawn through
 // a temporary drawable in the owner's frame, and the drop shadow of high detail.
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontGDI.h"

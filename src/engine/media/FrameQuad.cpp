@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/SkinTexture.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelGraphics.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // How the drawing classes reach the graphics service and its device, and the device transforms they set.
 // The device cannot be asked for a transform, so every transform goes through here and is remembered.
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
 #include "platform/GpuDevice.h"
 
 class QelGraphics;

@@ -7,8 +7,8 @@
 // jpeglib.h expects FILE and size_t to be declared before it.
 #include <jpeglib.h>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/text/TextUtils.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/media/MediaHooks.h"
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/SystemUtils.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Console.h"
 #include "engine/media/Context.h"
 #include "engine/media/DebugOverlay.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's reach into the media services: creates, ticks, tells and destroys them for the engine main
 // object and hands them the window's input events. The program installs one before the first engine starts.
-#include "engine/foundation/QelHooks.h"
+#include "engine/foundation/core/QelHooks.h"
 
 class MediaHooks : public QelHooks {
 public:

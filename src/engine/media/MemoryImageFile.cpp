@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/foundation/DiskFile.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/DiskFile.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/ImageCodecs.h"
 
 int32_t memoryImageFileBytes = 0;

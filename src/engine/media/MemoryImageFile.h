@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/MemoryFile.h"
+#include "engine/foundation/files/MemoryFile.h"
 #include "engine/media/IntPoint.h"
 #include "engine/media/IntRect.h"
 

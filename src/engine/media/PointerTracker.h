@@ -5,9 +5,9 @@
 // capture by the ancestors, the target's onEvent, bubble through the ancestors.
 #include <cstdint>
 
-#include "engine/foundation/ObjectLink.h"
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/ObjectLink.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class PointerTracker : public QelBase {
 public:

@@ -2,12 +2,12 @@
 
 #include <iterator>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/SoundStream.h"
 
 ClassInfo& QelAudio::classInfo = engineClass(EngineClass::QelAudio);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/ClassInfo.h"
+#include "engine/foundation/objects/ClassInfo.h"
 #include "platform/AudioSystem.h"
 
 class SoundStream;

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/VideoMode.h"
 

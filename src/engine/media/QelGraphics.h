@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/ClassInfo.h"
-#include "engine/foundation/GroupNode.h"
+#include "engine/foundation/objects/ClassInfo.h"
+#include "engine/foundation/objects/GroupNode.h"
 #include "engine/media/DeviceCaps.h"
 #include "engine/media/IntRect.h"
 #include "platform/GpuDevice.h"

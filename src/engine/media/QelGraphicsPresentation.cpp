@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/VideoMode.h"

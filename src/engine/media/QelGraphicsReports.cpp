@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/DeviceCaps.h"
 #include "engine/media/QelGraphics.h"
 

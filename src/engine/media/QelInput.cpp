@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/foundation/BasicLinkIterator.h"
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/BasicLinkIterator.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/TouchPoint.h"
 #include "engine/media/VirtualScreen.h"
 #include "platform/Cursor.h"

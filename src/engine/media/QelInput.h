@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/ClassInfo.h"
-#include "engine/foundation/GroupNode.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/ClassInfo.h"
+#include "engine/foundation/objects/GroupNode.h"
 #include "platform/InputDevices.h"
 
 class TouchPoint;

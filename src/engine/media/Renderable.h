@@ -2,10 +2,10 @@
 // The base of everything drawn: places a skin in the world through a transform built from position,
 // rotation and two scalings between a pre- and a post-transform, keeps a bounding circle for culling and
 // collision, tints the skin with a colour and answers point and pointer tests.
-#include "engine/foundation/Matrix4.h"
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/UColor.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/Matrix4.h"
+#include "engine/foundation/maths/UColor.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class Skin;
 

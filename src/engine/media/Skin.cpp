@@ -1,8 +1,8 @@
 #include "engine/media/Skin.h"
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
 
 ClassInfo& Skin::classInfo = engineClass(EngineClass::Skin);
 

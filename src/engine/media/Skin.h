@@ -1,9 +1,9 @@
 #pragma once
 // The drawable shape of a drawable object: a rectangle of a width and height around its local origin, the
 // anchor point placed at the owner's position, and the vertex buffer it draws from.
-#include "engine/foundation/Matrix4.h"
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/Matrix4.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/VertexBuffer.h"
 
 class Renderable;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/Random.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/maths/Random.h"
+#include "engine/foundation/objects/EngineClasses.h"
 #include "engine/media/QelAudio.h"
 #include "engine/media/SoundChannel.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "platform/AudioSystem.h"
 
 // Sum of the decoded lengths of all loaded samples, in bytes.

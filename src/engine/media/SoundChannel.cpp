@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/ChannelAttributes.h"
 #include "engine/media/Sound.h"
 

@@ -4,7 +4,7 @@
 // playing after the channel object is gone; one that was never started is stopped with it.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "platform/AudioSystem.h"
 
 class Sound;

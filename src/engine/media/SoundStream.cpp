@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
 #include "engine/media/ChannelAttributes.h"
 #include "engine/media/QelAudio.h"
 

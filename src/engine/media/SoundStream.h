@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "platform/AudioSystem.h"
 
 // Sum of the file lengths of all music streams that have a stream in the audio layer, in bytes.

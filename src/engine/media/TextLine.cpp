@@ -1,7 +1,7 @@
 #include "engine/media/TextLine.h"
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/TextMarkup.h"
 #include "engine/media/TextSegment.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class FontQuad;
 

@@ -4,7 +4,7 @@
 // line of its own. Right-to-left languages are laid out from the end of the text.
 #include <string>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class FontQuad;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/IntPoint.h"
 #include "engine/media/IntRect.h"
 #include "engine/media/SkinTexture.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Texture.h"

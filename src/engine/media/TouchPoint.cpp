@@ -1,6 +1,6 @@
 #include "engine/media/TouchPoint.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/VirtualScreen.h"
 
 void TouchPoint::tick(double time, double dt) {

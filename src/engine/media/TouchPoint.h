@@ -5,8 +5,8 @@
 // the one-update pressed and released flags.
 #include <cstdint>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class TouchPoint : public QelBase {
 public:

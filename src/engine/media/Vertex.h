@@ -3,7 +3,7 @@
 // device's vertex stream takes it.
 #include <cstddef>
 
-#include "engine/foundation/UColor.h"
+#include "engine/foundation/maths/UColor.h"
 #include "platform/GpuDevice.h"
 
 struct Vertex {

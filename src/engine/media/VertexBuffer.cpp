@@ -1,9 +1,9 @@
 #include "engine/media/VertexBuffer.h"
 
-#include "engine/foundation/EngineClasses.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/EngineClasses.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/SkinTexture.h"

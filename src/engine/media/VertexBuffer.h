@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 #include "engine/media/Vertex.h"
 
 class SkinTexture;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 
 namespace {
 

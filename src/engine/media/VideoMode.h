@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/foundation/QelBase.h"
+#include "engine/foundation/objects/QelBase.h"
 
 class VideoMode : public QelBase {
 public:

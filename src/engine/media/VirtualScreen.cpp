@@ -1,6 +1,6 @@
 #include "engine/media/VirtualScreen.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelGraphics.h"
 
 VirtualScreen currentVirtualScreen() {

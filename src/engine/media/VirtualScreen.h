@@ -1,7 +1,7 @@
 #pragma once
 // The virtual screen that layout, world and pointer coordinates use, and where its picture lies in the
 // window, for mapping the pointer between window client pixels and virtual units.
-#include "engine/foundation/VectorMath.h"
+#include "engine/foundation/maths/VectorMath.h"
 #include "engine/media/IntRect.h"
 
 struct VirtualScreen {

@@ -1,6 +1,6 @@
 #include "engine/media/WindowInput.h"
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/TouchPoint.h"
 

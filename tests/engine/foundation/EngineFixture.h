@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/Logger.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Logger.h"
+#include "engine/foundation/core/Qel.h"
 #include "support/TestSupport.h"
 
 class LoggedEngine {

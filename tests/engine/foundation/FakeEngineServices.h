@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/QelHooks.h"
-#include "engine/foundation/QelTimer.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/QelHooks.h"
+#include "engine/foundation/objects/QelBase.h"
+#include "engine/foundation/text/TextUtils.h"
+#include "engine/foundation/time/QelTimer.h"
 
 class FakeClock : public QelTimer::Clock {
 public:

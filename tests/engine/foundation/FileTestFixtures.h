@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/TextUtils.h"
-#include "engine/foundation/WadWriter.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/files/WadWriter.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "support/TestSupport.h"
 
 namespace filetest {

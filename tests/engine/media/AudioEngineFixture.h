@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/TimeKeeper.h"
+#include "engine/foundation/files/FileManager.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
+#include "engine/foundation/time/TimeKeeper.h"
 #include "engine/media/QelAudio.h"
 #include "support/OggFixture.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "DrawingFixture.h"
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
 #include "engine/media/Camera.h"
 
 namespace {

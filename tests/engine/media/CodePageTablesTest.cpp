@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/CodePageTables.h"
 
 namespace {

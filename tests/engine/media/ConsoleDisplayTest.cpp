@@ -7,7 +7,7 @@
 #include <string>
 
 #include "KeyWindowFixture.h"
-#include "engine/foundation/WMhooks.h"
+#include "engine/foundation/core/WMhooks.h"
 #include "engine/media/Console.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/MediaHooks.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Console.h"
 #include "engine/media/DebugOverlay.h"
 #include "engine/media/InputFixture.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DrawingFixture.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/MediaHooks.h"

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "engine/foundation/Qel.h"
-#include "engine/foundation/WMhooks.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/core/WMhooks.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/TouchPoint.h"

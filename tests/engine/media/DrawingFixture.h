@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/GraphicsAccess.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/SkinTexture.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DrawingFixture.h"
-#include "engine/foundation/Matrix4.h"
+#include "engine/foundation/maths/Matrix4.h"
 #include "engine/media/FloatRect.h"
 #include "engine/media/GraphicsAccess.h"
 

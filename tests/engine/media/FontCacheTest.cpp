@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontCacheEntry.h"
 #include "engine/media/FontCacheTexture.h"

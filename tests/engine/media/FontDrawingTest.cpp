@@ -6,7 +6,7 @@
 
 #include "DrawingFixture.h"
 #include "FontFixture.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/MemoryImageFile.h"

@@ -8,9 +8,9 @@
 #include "../foundation/FileTestFixtures.h"
 #include "FontFixture.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/MemoryFile.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/ResourceManager.h"
+#include "engine/foundation/files/MemoryFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/FontCache.h"
 #include "engine/media/FontGDI.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/ArcQuad.h"
 #include "engine/media/FrameQuad.h"
 #include "engine/media/Quad.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DrawingFixture.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
 #include "engine/media/Context.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/TouchPoint.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/WMhooks.h"
+#include "engine/foundation/core/WMhooks.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/QelInput.h"

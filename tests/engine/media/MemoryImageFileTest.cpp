@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "engine/foundation/FileTestFixtures.h"
-#include "engine/foundation/MemoryFile.h"
+#include "engine/foundation/files/MemoryFile.h"
 #include "engine/media/ImageTestHelpers.h"
 #include "engine/media/MemoryImageFile.h"
 

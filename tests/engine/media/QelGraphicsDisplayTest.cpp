@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/QelHooks.h"
+#include "engine/foundation/core/QelHooks.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/QelGraphics.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/MemoryIniFile.h"
-#include "engine/foundation/QelBase.h"
-#include "engine/foundation/SystemUtils.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/SystemUtils.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/objects/QelBase.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/VideoMode.h"
 #include "platform/RecordingGpuDevice.h"

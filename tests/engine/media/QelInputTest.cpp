@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/GroupNode.h"
-#include "engine/foundation/WMhooks.h"
+#include "engine/foundation/core/WMhooks.h"
+#include "engine/foundation/objects/GroupNode.h"
 #include "engine/media/InputFixture.h"
-#include "engine/media/WindowInput.h"
 #include "engine/media/PointerTracker.h"
 #include "engine/media/Renderable.h"
+#include "engine/media/WindowInput.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "DrawingFixture.h"
-#include "engine/foundation/Packet.h"
-#include "engine/foundation/PropertyContainer.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/objects/PropertyContainer.h"
+#include "engine/foundation/serialise/Packet.h"
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingClasses.h"

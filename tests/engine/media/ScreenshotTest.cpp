@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ErrorManager.h"
-#include "engine/foundation/WMhooks.h"
+#include "KeyWindowFixture.h"
+#include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/WMhooks.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
-#include "KeyWindowFixture.h"
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/MediaHooks.h"
 #include "engine/media/MemoryImageFile.h"

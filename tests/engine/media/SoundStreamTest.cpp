@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/foundation/MemoryFile.h"
+#include "engine/foundation/files/MemoryFile.h"
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/SoundStream.h"
 #include "platform/Clock.h"

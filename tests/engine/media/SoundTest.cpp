@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/foundation/Random.h"
+#include "engine/foundation/maths/Random.h"
 #include "engine/media/AudioEngineFixture.h"
 #include "engine/media/Sound.h"
 #include "platform/Clock.h"

@@ -5,7 +5,7 @@
 
 #include "../foundation/FileTestFixtures.h"
 #include "FontFixture.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "engine/media/TextLine.h"
 #include "engine/media/TextMarkup.h"
 #include "engine/media/TextSegment.h"

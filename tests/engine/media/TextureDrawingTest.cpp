@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
 #include "engine/media/Renderable.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/FileTestFixtures.h"
-#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/ImageCodecs.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Texture.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/FileManager.h"
-#include "engine/foundation/Qel.h"
+#include "engine/foundation/core/Qel.h"
+#include "engine/foundation/files/FileManager.h"
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Texture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/WMhooks.h"
+#include "engine/foundation/core/WMhooks.h"
 #include "engine/media/InputFixture.h"
 #include "engine/media/WindowInput.h"
 

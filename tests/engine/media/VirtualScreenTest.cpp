@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/foundation/ByteBuffer.h"
 #include "engine/foundation/EngineFixture.h"
-#include "engine/foundation/MemoryIniFile.h"
+#include "engine/foundation/files/MemoryIniFile.h"
+#include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/VirtualScreen.h"
 #include "platform/RecordingGpuDevice.h"

@@ -1,8 +1,0 @@
-#include "engine/foundation/ReferrerList.h"
-
-#include "engine/foundation/ObjectLink.h"
-
-ReferrerList::~ReferrerList() {
-    // Each set(null) takes the link out of this list, so the loop ends.
-    while (firstChild) static_cast<ObjectLink*>(firstChild)->set(nullptr);
-}

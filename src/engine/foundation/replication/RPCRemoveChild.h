@@ -1,0 +1,23 @@
+#pragma once
+// The call that removes an object from the target's children.
+#include <cstdint>
+
+#include "engine/foundation/replication/RPC.h"
+
+class RPCRemoveChild : public RPC {
+public:
+    // Runs on the server and on clients; clients may not call it.
+    RPCRemoveChild() { runEverywhere(); }
+
+    static ClassInfo& classInfo;
+    const ClassInfo* getClass() const override { return &classInfo; }
+
+    // The target reference, then the arguments.
+    void serialize(Packet& packet) override;
+    // Declares the arguments as properties.
+    void addProperties(PropertyContainer* container) override;
+    // Removes object from the target's children.
+    void execute() override;
+
+    QelBase* object = nullptr;
+};
