@@ -28,7 +28,7 @@
 #include "engine/media/Quad.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Texture.h"
-#include "frontend/LoaderSteps.h"
+#include "frontend/loading/LoaderSteps.h"
 #include "language/TextTable.h"
 
 namespace {

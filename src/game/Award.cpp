@@ -7,7 +7,7 @@
 #include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Renderable.h"
 #include "engine/media/Skin.h"
-#include "frontend/TextLabel.h"
+#include "frontend/widgets/TextLabel.h"
 #include "game/AwardFlare.h"
 #include "game/Game.h"
 #include "game/GameSound.h"

@@ -9,7 +9,7 @@
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelGraphics.h"
 #include "engine/media/Skin.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/Car.h"
 #include "game/Cargo.h"
 #include "game/CargoTypeStats.h"

@@ -10,7 +10,7 @@
 #include "engine/media/QelInput.h"
 #include "engine/media/Quad.h"
 #include "engine/media/SkinTexture.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/Cargo.h"
 #include "game/GameSound.h"
 #include "game/Launcher.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/foundation/maths/VectorMath.h"
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class CheckBoxItem;
 class Skin;

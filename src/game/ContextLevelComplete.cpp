@@ -5,7 +5,7 @@
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/VirtualSize.h"
-#include "frontend/TextLabel.h"
+#include "frontend/widgets/TextLabel.h"
 #include "game/Award.h"
 #include "game/Bear.h"
 #include "game/FloatingScoreText.h"

@@ -1,7 +1,7 @@
 #include "game/ContextMainGame.h"
 
-#include "frontend/MenuButton.h"
-#include "frontend/ScreenRegistry.h"
+#include "frontend/app/ScreenRegistry.h"
+#include "frontend/menus/MenuButton.h"
 
 ContextMainGame::ContextMainGame() {
     startButton->bDisabled = !ScreenRegistry::has(kScreenWorldMap);

@@ -1,6 +1,6 @@
 #pragma once
 // The game's main menu: the front end's main menu whose start operation opens the world map.
-#include "frontend/ContextMain.h"
+#include "frontend/menus/ContextMain.h"
 
 class ContextMainGame : public ContextMain {
 public:

@@ -1,8 +1,8 @@
 #include "game/ContextPause.h"
 
-#include "frontend/MenuButtonClose.h"
-#include "frontend/MenuItemBoolSetting.h"
-#include "frontend/TextLabel.h"
+#include "frontend/menus/MenuButtonClose.h"
+#include "frontend/options/MenuItemBoolSetting.h"
+#include "frontend/widgets/TextLabel.h"
 #include "game/Bear.h"
 #include "game/Game.h"
 #include "game/GameText.h"

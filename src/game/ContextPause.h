@@ -1,7 +1,7 @@
 #pragma once
 // The pause screen over the level: resume, return to the world map with the level kept, and the mute
 // switch. The level stands still underneath (only the top screen ticks) but is drawn behind the menu.
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class MenuButtonClose;
 

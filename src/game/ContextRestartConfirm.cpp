@@ -1,8 +1,8 @@
 #include "game/ContextRestartConfirm.h"
 
 #include "engine/media/QelInput.h"
-#include "frontend/MenuButtonClose.h"
-#include "frontend/TextLabel.h"
+#include "frontend/menus/MenuButtonClose.h"
+#include "frontend/widgets/TextLabel.h"
 #include "game/Bear.h"
 #include "game/Game.h"
 #include "game/GameText.h"

@@ -3,7 +3,7 @@
 // The world map asks it when a world is picked while the game in progress has a score.
 #include <cstdint>
 
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class MenuButtonClose;
 

@@ -7,7 +7,7 @@
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
-#include "frontend/ProfileData.h"
+#include "frontend/players/ProfileData.h"
 #include "game/GameSound.h"
 #include "game/PlayLevel.h"
 #include "language/Language.h"

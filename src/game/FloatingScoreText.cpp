@@ -1,6 +1,6 @@
 #include "game/FloatingScoreText.h"
 
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // then removes itself.
 #include <string>
 
-#include "frontend/TextLabel.h"
+#include "frontend/widgets/TextLabel.h"
 
 class FloatingScoreText : public TextLabel {
 public:

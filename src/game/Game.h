@@ -1,7 +1,7 @@
 #pragma once
 // The game's application object: the front end's application object with the two screens every piece of
 // gameplay finds through it, the world map and the level in play, and the game's main menu as first screen.
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 
 class GameController;
 class PlayLevel;

@@ -11,7 +11,7 @@
 #include "engine/foundation/files/FileManager.h"
 #include "engine/foundation/serialise/Packet.h"
 #include "engine/foundation/text/TextUtils.h"
-#include "frontend/ProfileData.h"
+#include "frontend/players/ProfileData.h"
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/Launcher.h"

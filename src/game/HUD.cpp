@@ -9,7 +9,7 @@
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
 #include "engine/media/VirtualSize.h"
-#include "frontend/ProgressBar.h"
+#include "frontend/widgets/ProgressBar.h"
 #include "game/Game.h"
 #include "game/LevelBase.h"
 #include "game/PlayLevel.h"

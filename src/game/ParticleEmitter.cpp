@@ -7,7 +7,7 @@
 #include "engine/foundation/maths/Random.h"
 #include "engine/foundation/objects/ResourceManager.h"
 #include "engine/media/Texture.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/ParticlePool.h"
 
 namespace {

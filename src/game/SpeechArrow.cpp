@@ -7,7 +7,7 @@
 #include "engine/media/FontQuad.h"
 #include "engine/media/FrameQuad.h"
 #include "engine/media/VirtualSize.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 
 namespace {
 

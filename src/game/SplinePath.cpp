@@ -6,7 +6,7 @@
 
 #include "engine/foundation/core/ErrorManager.h"
 #include "engine/foundation/maths/UColor.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/DebugLines.h"
 #include "game/PlayLevel.h"
 

@@ -8,7 +8,7 @@
 #include "engine/foundation/serialise/Packet.h"
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontQuad.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/Car.h"
 #include "game/HiddenSection.h"
 #include "game/LiveChildren.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/foundation/serialise/Packet.h"
-#include "frontend/ProfileData.h"
+#include "frontend/players/ProfileData.h"
 #include "game/Car.h"
 #include "game/CarCompanion.h"
 #include "game/LiveChildren.h"

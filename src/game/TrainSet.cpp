@@ -9,7 +9,7 @@
 #include "engine/media/ChannelAttributes.h"
 #include "engine/media/SoundChannel.h"
 #include "engine/media/VirtualScreen.h"
-#include "frontend/ProfileData.h"
+#include "frontend/players/ProfileData.h"
 #include "game/Car.h"
 #include "game/Cargo.h"
 #include "game/CargoSlot.h"

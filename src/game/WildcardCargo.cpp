@@ -1,6 +1,6 @@
 #include "game/WildcardCargo.h"
 
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 
 WildcardCargo::WildcardCargo() {
     type = CargoKind::kWildcard;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 #include "game/SplinePath.h"
 
 class Ladder;

@@ -1,6 +1,6 @@
 #pragma once
 // The world map's play button: starts the current level, or continues the level screen the game keeps.
-#include "frontend/MenuButton.h"
+#include "frontend/menus/MenuButton.h"
 
 class WorldMapPlayButton : public MenuButton {
 public:

@@ -8,7 +8,7 @@
 #include "engine/media/FontQuad.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Skin.h"
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 #include "game/FlareEmitter.h"
 #include "game/Game.h"
 #include "game/WorldManager.h"

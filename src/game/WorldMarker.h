@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/media/Renderable.h"
-#include "frontend/Navigable.h"
+#include "frontend/menus/Navigable.h"
 
 class WorldMarker : public Renderable, public Navigable {
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class HttpRequest;
 class MenuButton;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class ByteBuffer;
 class HttpRequest;

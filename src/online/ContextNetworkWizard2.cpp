@@ -1,9 +1,9 @@
 #include "online/ContextNetworkWizard2.h"
 
-#include "frontend/CodeEntry.h"
-#include "frontend/Global.h"
-#include "frontend/MenuButton.h"
-#include "frontend/OptionList.h"
+#include "frontend/app/Global.h"
+#include "frontend/menus/MenuButton.h"
+#include "frontend/options/OptionList.h"
+#include "frontend/widgets/CodeEntry.h"
 #include "online/OnlinePageLayout.h"
 
 ContextNetworkWizard2::ContextNetworkWizard2() {

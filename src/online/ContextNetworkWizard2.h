@@ -1,7 +1,7 @@
 #pragma once
 // The second page of the network wizard: the authorization code and the country, edited in place in the
 // configuration; Next marks the network as configured and closes the page.
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class MenuButton;
 

@@ -2,9 +2,9 @@
 
 #include "engine/foundation/core/Qel.h"
 #include "engine/foundation/text/TextUtils.h"
-#include "frontend/Global.h"
-#include "frontend/MenuButton.h"
-#include "frontend/MessageViewer.h"
+#include "frontend/app/Global.h"
+#include "frontend/menus/MenuButton.h"
+#include "frontend/widgets/MessageViewer.h"
 #include "online/HttpRequest.h"
 #include "online/OnlinePageLayout.h"
 #include "online/ScoreUploadData.h"

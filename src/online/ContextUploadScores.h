@@ -3,7 +3,7 @@
 // server as one signed record (ScoreUploadData), and the server's answer is listed line by line.
 #include <memory>
 
-#include "frontend/ContextMenu.h"
+#include "frontend/menus/ContextMenu.h"
 
 class HttpRequest;
 class MenuButton;

@@ -7,11 +7,11 @@
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/TextMarkup.h"
-#include "frontend/ContextMenu.h"
-#include "frontend/MenuButtonClose.h"
-#include "frontend/MessageViewer.h"
-#include "frontend/OptionPageLayout.h"
-#include "frontend/SquareButton.h"
+#include "frontend/menus/ContextMenu.h"
+#include "frontend/menus/MenuButtonClose.h"
+#include "frontend/options/OptionPageLayout.h"
+#include "frontend/widgets/MessageViewer.h"
+#include "frontend/widgets/SquareButton.h"
 #include "online/HttpRequest.h"
 
 namespace {

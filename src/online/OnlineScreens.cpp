@@ -1,6 +1,6 @@
 #include "online/OnlineScreens.h"
 
-#include "frontend/ScreenRegistry.h"
+#include "frontend/app/ScreenRegistry.h"
 #include "online/ContextErrorReport.h"
 #include "online/ContextNetworkWizard1.h"
 #include "online/ContextUploadScores.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/foundation/serialise/MD5.h"
-#include "frontend/GameConfiguration.h"
+#include "frontend/app/GameConfiguration.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/media/QelInput.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Texture.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "language/Language.h"
 
 namespace frontendtest {

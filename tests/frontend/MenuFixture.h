@@ -12,8 +12,8 @@
 #include "engine/media/Renderable.h"
 #include "engine/media/Sound.h"
 #include "engine/media/TouchPoint.h"
-#include "frontend/ContextMenu.h"
-#include "frontend/Navigable.h"
+#include "frontend/menus/ContextMenu.h"
+#include "frontend/menus/Navigable.h"
 
 namespace frontendtest {
 

@@ -2,11 +2,11 @@
 // its place clear of the bear and on screen, the quarter-second guard against a stray press, the help
 // check box keeping the message open, and what each screen draws behind itself.
 #include "LevelFixture.h"
-#include "engine/media/TouchPoint.h"
-#include "frontend/MenuButtonClose.h"
 #include "engine/media/Skin.h"
-#include "frontend/CheckBoxItem.h"
-#include "frontend/MenuItemBoolSetting.h"
+#include "engine/media/TouchPoint.h"
+#include "frontend/menus/MenuButtonClose.h"
+#include "frontend/options/MenuItemBoolSetting.h"
+#include "frontend/widgets/CheckBoxItem.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextPause.h"
 #include "game/SpeechBubble.h"

@@ -10,7 +10,7 @@
 #include "engine/foundation/maths/Random.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
-#include "frontend/LoaderSteps.h"
+#include "frontend/loading/LoaderSteps.h"
 #include "platform/Window.h"
 
 namespace {

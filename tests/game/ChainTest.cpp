@@ -5,7 +5,7 @@
 
 #include "CargoFixture.h"
 #include "engine/media/QelInput.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 
 namespace {
 

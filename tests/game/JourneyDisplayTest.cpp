@@ -5,7 +5,7 @@
 #include "LevelFixture.h"
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
-#include "frontend/LoaderSteps.h"
+#include "frontend/loading/LoaderSteps.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextLevelComplete.h"
 #include "game/ContextPause.h"

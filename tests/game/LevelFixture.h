@@ -22,7 +22,7 @@
 #include "engine/media/SoundStream.h"
 #include "engine/media/Texture.h"
 #include "frontend/FrontEndFixture.h"
-#include "frontend/LoaderSteps.h"
+#include "frontend/loading/LoaderSteps.h"
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameSound.h"

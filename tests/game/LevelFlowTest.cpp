@@ -4,7 +4,7 @@
 #include <map>
 
 #include "LevelFixture.h"
-#include "frontend/ScreenFader.h"
+#include "frontend/app/ScreenFader.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextLevelComplete.h"
 #include "game/LevelBase.h"

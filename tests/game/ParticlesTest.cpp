@@ -6,7 +6,7 @@
 
 #include "engine/foundation/maths/Random.h"
 #include "engine/foundation/objects/GroupNode.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/FlareEmitter.h"
 #include "game/PlayFieldFixture.h"
 #include "game/SmokeEmitter.h"

@@ -19,7 +19,7 @@
 #include "engine/media/Skin.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"
-#include "frontend/ProfileData.h"
+#include "frontend/players/ProfileData.h"
 #include "game/Car.h"
 #include "game/CargoTypeStats.h"
 #include "game/DepthManager.h"

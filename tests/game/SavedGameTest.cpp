@@ -12,7 +12,7 @@
 #include "LevelFixture.h"
 #include "engine/foundation/core/Logger.h"
 #include "engine/foundation/serialise/Packet.h"
-#include "frontend/ProfileManager.h"
+#include "frontend/players/ProfileManager.h"
 #include "game/Bonus.h"
 #include "game/Car.h"
 #include "game/Cargo.h"

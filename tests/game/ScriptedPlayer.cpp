@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/media/Camera.h"
-#include "frontend/Global.h"
+#include "frontend/app/Global.h"
 #include "game/Car.h"
 #include "game/Cargo.h"
 #include "game/CargoSlot.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "LevelFixture.h"
-#include "engine/media/TouchPoint.h"
-#include "frontend/MenuButtonClose.h"
 #include "engine/media/Renderable.h"
-#include "frontend/ScreenFader.h"
-#include "frontend/ContextHighScores.h"
-#include "frontend/TextLabel.h"
+#include "engine/media/TouchPoint.h"
+#include "frontend/app/ScreenFader.h"
+#include "frontend/highscores/ContextHighScores.h"
+#include "frontend/menus/MenuButtonClose.h"
+#include "frontend/widgets/TextLabel.h"
 #include "game/ContextBearMessage.h"
 #include "game/ContextPause.h"
 #include "game/ContextRestartConfirm.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ScoreRecord.h"
-#include "frontend/GameConfiguration.h"
+#include "frontend/app/GameConfiguration.h"
 #include "online/ScoreUploadData.h"
 #include "support/ScoreRecordFixture.h"
 

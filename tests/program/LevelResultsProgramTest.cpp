@@ -2,7 +2,7 @@
 // results screen comes up over it, and a click made while the level was ending does not take it away.
 #include "engine/foundation/serialise/Packet.h"
 #include "engine/foundation/text/TextUtils.h"
-#include "frontend/ProfileManager.h"
+#include "frontend/players/ProfileManager.h"
 #include "game/LevelDesign.h"
 #include "program/ProgramHarness.h"
 

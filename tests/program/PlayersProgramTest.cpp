@@ -1,8 +1,8 @@
 // The player screens, the high-score options and the credits as a player uses them in the built program:
 // the first start's name question, adding, picking and removing players, clearing the high scores and
 // watching the credits to their end.
-#include "frontend/GameConfiguration.h"
-#include "frontend/ProfileManager.h"
+#include "frontend/app/GameConfiguration.h"
+#include "frontend/players/ProfileManager.h"
 #include "program/ProgramHarness.h"
 
 namespace programtest {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/ProfileManager.h"
+#include "frontend/players/ProfileManager.h"
 #include "support/StandIn.h"
 #include "support/TestSupport.h"
 

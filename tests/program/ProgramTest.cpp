@@ -1,6 +1,6 @@
 // The built program as a user starts it: on the test display, with its user data in a temporary folder,
 // closed by the window manager's close request.
-#include "frontend/GameConfiguration.h"
+#include "frontend/app/GameConfiguration.h"
 #include "program/ProgramHarness.h"
 
 namespace programtest {

@@ -1,6 +1,6 @@
 // The journey as a player starts it: from the main menu to the world map, into the first level, out to the
 // map through the pause screen and with Escape, and back into the same level each time.
-#include "frontend/ProfileManager.h"
+#include "frontend/players/ProfileManager.h"
 #include "program/ProgramHarness.h"
 
 namespace programtest {

@@ -11,9 +11,9 @@
 
 #include "FuzzSupport.h"
 #include "engine/foundation/text/TextUtils.h"
-#include "frontend/ContextHighScores.h"
-#include "frontend/GameConfiguration.h"
-#include "frontend/Global.h"
+#include "frontend/app/GameConfiguration.h"
+#include "frontend/app/Global.h"
+#include "frontend/highscores/ContextHighScores.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "frontend/ProfileManager.h"
+#include "frontend/players/ProfileManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/foundation/serialise/ByteBuffer.h"
 #include "engine/media/FontQuad.h"
 #include "engine/media/Skin.h"
-#include "frontend/MessageViewer.h"
+#include "frontend/widgets/MessageViewer.h"
 #include "online/OnlinePageLayout.h"
 
 namespace {

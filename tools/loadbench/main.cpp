@@ -29,7 +29,7 @@
 #include "engine/foundation/serialise/Stream.h"
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/ImageCodecs.h"
-#include "frontend/LoaderSteps.h"
+#include "frontend/loading/LoaderSteps.h"
 #include "platform/OggDecoder.h"
 
 extern char** environ;

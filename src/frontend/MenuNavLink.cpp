@@ -1,5 +1,0 @@
-#include "frontend/MenuNavLink.h"
-
-MenuNavLink::MenuNavLink(QelBase* item) {
-    link.set(item);
-}

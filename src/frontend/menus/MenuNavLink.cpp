@@ -1,0 +1,5 @@
+#include "frontend/menus/MenuNavLink.h"
+
+MenuNavLink::MenuNavLink(QelBase* item) {
+    link.set(item);
+}
