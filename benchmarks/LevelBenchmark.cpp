@@ -19,10 +19,10 @@
 
 #include "AllocationCounter.h"
 #include "BenchmarkTiming.h"
-#include "game/GameController.h"
-#include "game/GameSound.h"
-#include "game/LevelBase.h"
-#include "game/LevelSimulation.h"
+#include "game/level/GameController.h"
+#include "game/level/GameSound.h"
+#include "game/level/LevelBase.h"
+#include "game/level/LevelSimulation.h"
 
 namespace {
 

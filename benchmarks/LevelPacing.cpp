@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "game/LevelBase.h"
-#include "game/LevelDesign.h"
-#include "game/LevelSimulation.h"
-#include "game/Track.h"
-#include "game/Train.h"
-#include "game/TrainSet.h"
+#include "game/level/LevelBase.h"
+#include "game/level/LevelDesign.h"
+#include "game/level/LevelSimulation.h"
+#include "game/track/Track.h"
+#include "game/track/Train.h"
+#include "game/track/TrainSet.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "frontend/menus/ContextMain.h"
 #include "frontend/options/ContextOptions.h"
 #include "frontend/players/PlayerWidget.h"
-#include "game/Game.h"
-#include "game/WorldManager.h"
+#include "game/app/Game.h"
+#include "game/worldmap/WorldManager.h"
 #include "online/NetworkHooks.h"
 #include "online/OnlineScreens.h"
 

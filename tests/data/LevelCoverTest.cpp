@@ -14,10 +14,10 @@
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"
-#include "game/LevelBase.h"
-#include "game/LevelDesign.h"
 #include "game/LevelViewFixture.h"
-#include "game/SplinePath.h"
+#include "game/level/LevelBase.h"
+#include "game/level/LevelDesign.h"
+#include "game/track/SplinePath.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "engine/foundation/core/Qel.h"
 #include "engine/foundation/text/TextUtils.h"
-#include "game/LevelDesign.h"
-#include "game/LevelScene.h"
 #include "game/LevelViewFixture.h"
-#include "game/Track.h"
+#include "game/level/LevelDesign.h"
+#include "game/level/LevelScene.h"
+#include "game/track/Track.h"
 #include "support/TestSupport.h"
 
 namespace {

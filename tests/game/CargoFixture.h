@@ -9,16 +9,16 @@
 
 #include "LevelFixture.h"
 #include "engine/media/Camera.h"
-#include "game/Car.h"
-#include "game/Cargo.h"
-#include "game/CargoSlot.h"
-#include "game/Chain.h"
-#include "game/FloatingScoreText.h"
-#include "game/Launcher.h"
-#include "game/LevelBase.h"
-#include "game/Track.h"
-#include "game/Train.h"
-#include "game/TrainSet.h"
+#include "game/cargo/Cargo.h"
+#include "game/cargo/CargoSlot.h"
+#include "game/cargo/Chain.h"
+#include "game/cargo/Launcher.h"
+#include "game/effects/FloatingScoreText.h"
+#include "game/level/LevelBase.h"
+#include "game/track/Car.h"
+#include "game/track/Track.h"
+#include "game/track/Train.h"
+#include "game/track/TrainSet.h"
 
 namespace cargotest {
 

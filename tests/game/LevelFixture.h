@@ -23,9 +23,9 @@
 #include "engine/media/Texture.h"
 #include "frontend/FrontEndFixture.h"
 #include "frontend/loading/LoaderSteps.h"
-#include "game/Game.h"
-#include "game/GameController.h"
-#include "game/GameSound.h"
+#include "game/app/Game.h"
+#include "game/level/GameController.h"
+#include "game/level/GameSound.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 

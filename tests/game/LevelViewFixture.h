@@ -15,12 +15,12 @@
 #include "engine/media/Camera.h"
 #include "engine/media/Context.h"
 #include "engine/media/DrawingFixture.h"
-#include "game/DepthManager.h"
-#include "game/LevelBase.h"
-#include "game/LevelDesign.h"
 #include "game/PlayFieldFixture.h"
-#include "game/SplinePath.h"
-#include "game/Track.h"
+#include "game/level/DepthManager.h"
+#include "game/level/LevelBase.h"
+#include "game/level/LevelDesign.h"
+#include "game/track/SplinePath.h"
+#include "game/track/Track.h"
 
 namespace levelview {
 

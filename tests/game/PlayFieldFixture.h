@@ -20,10 +20,10 @@
 #include "engine/media/Texture.h"
 #include "engine/media/TextureFixture.h"
 #include "frontend/players/ProfileData.h"
-#include "game/Car.h"
-#include "game/CargoTypeStats.h"
-#include "game/DepthManager.h"
-#include "game/PlayLevel.h"
+#include "game/cargo/CargoTypeStats.h"
+#include "game/level/DepthManager.h"
+#include "game/level/PlayLevel.h"
+#include "game/track/Car.h"
 #include "support/TestSupport.h"
 
 namespace fieldtest {

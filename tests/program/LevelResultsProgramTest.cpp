@@ -3,7 +3,7 @@
 #include "engine/foundation/serialise/Packet.h"
 #include "engine/foundation/text/TextUtils.h"
 #include "frontend/players/ProfileManager.h"
-#include "game/LevelDesign.h"
+#include "game/level/LevelDesign.h"
 #include "program/ProgramHarness.h"
 
 namespace programtest {

@@ -19,8 +19,8 @@
 #include "engine/media/Texture.h"
 #include "frontend/app/GameConfiguration.h"
 #include "frontend/players/ProfileManager.h"
-#include "game/Cargo.h"
-#include "game/CargoSlot.h"
+#include "game/cargo/Cargo.h"
+#include "game/cargo/CargoSlot.h"
 #include "support/OggFixture.h"
 #include "support/ScoreRecordFixture.h"
 

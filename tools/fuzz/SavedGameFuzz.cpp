@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "SavedGameLevels.h"
 #include "engine/foundation/serialise/Packet.h"
-#include "game/WorldManager.h"
+#include "game/worldmap/WorldManager.h"
 
 namespace {
 

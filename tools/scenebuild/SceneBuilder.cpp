@@ -12,7 +12,7 @@
 
 #include "datakit/PictureFiles.h"
 #include "datakit/SvgRaster.h"
-#include "game/LevelDesign.h"
+#include "game/level/LevelDesign.h"
 #include "scenebuild/TrackPainter.h"
 
 namespace scenebuild {

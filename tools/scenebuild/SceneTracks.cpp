@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "game/LevelBase.h"
-#include "game/LevelDesign.h"
-#include "game/SplinePath.h"
+#include "game/level/LevelBase.h"
+#include "game/level/LevelDesign.h"
+#include "game/track/SplinePath.h"
 
 namespace scenebuild {
 

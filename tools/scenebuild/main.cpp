@@ -12,7 +12,7 @@
 
 #include "datakit/PictureFiles.h"
 #include "engine/foundation/text/TextUtils.h"
-#include "game/LevelDesign.h"
+#include "game/level/LevelDesign.h"
 #include "scenebuild/SceneBuilder.h"
 #include "scenebuild/SceneRecipe.h"
 

@@ -1,8 +1,0 @@
-#include "game/ColourCargo.h"
-
-#include "engine/foundation/text/TextUtils.h"
-
-ColourCargo::ColourCargo(int32_t kind) {
-    type = kind;
-    setSkin(format(u"cargo:%d", kind));
-}
