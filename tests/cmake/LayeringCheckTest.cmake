@@ -19,6 +19,10 @@ set(cases
   "online/O.cpp|\"game/G.h\"|fail"
   "online/O.cpp|\"../game/G.h\"|fail"
   "online/O.cpp|<httplib.h>|fail"
+  "game/cargo/G.cpp|\"game/G.h\"|pass"
+  "game/cargo/G.cpp|\"online/O.h\"|fail"
+  "game/cargo/G.cpp|\"../../online/O.h\"|fail"
+  "engine/foundation/core/F.cpp|\"../../media/M.h\"|fail"
   "main.cpp|\"online/O.h\"|pass"
   "main.cpp|\"game/G.h\"|pass")
 set(headers platform/P.h engine/foundation/F.h engine/media/M.h language/L.h frontend/X.h online/O.h game/G.h)
