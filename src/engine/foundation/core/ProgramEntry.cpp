@@ -21,8 +21,20 @@ std::u16string executableName;
 namespace {
 
 ApplicationFactory applicationFactory = nullptr;
-std::unique_ptr<Qel> engine;
-std::unique_ptr<QelApplication> application;
+
+// The engine and the application object (the application object is destroyed first). Made on first use, at the
+// first start and so after every namespace-scope object of the program, they are destroyed before any of those
+// at exit, whatever order the objects were linked in: an exit from a fatal error tears the engine down in the
+// exit handlers, and the teardown still reads the class records.
+struct Running {
+    std::unique_ptr<Qel> engine;
+    std::unique_ptr<QelApplication> application;
+};
+
+Running& running() {
+    static Running objects;
+    return objects;
+}
 
 // Runs in signal context after the crash file was written: the log copy is async-signal-safe.
 void copyLogAfterCrash() {
@@ -55,9 +67,10 @@ void setApplicationFactory(ApplicationFactory factory) {
 }
 
 void createQEL(platform::Window* window) {
-    engine = std::make_unique<Qel>(window);
-    if (applicationFactory) application = applicationFactory();
-    pGame = application.get();
+    Running& objects = running();
+    objects.engine = std::make_unique<Qel>(window);
+    if (applicationFactory) objects.application = applicationFactory();
+    pGame = objects.application.get();
     if (pGame) pGame->initPreLoader();
     logMethod("createQEL", u"Entering game loop.");
 }
@@ -65,9 +78,9 @@ void createQEL(platform::Window* window) {
 void deleteQEL() {
     if (qel) logMethod("deleteQEL", u"QEL shutting down...");
     // The application object always goes first: it saves its data through the engine.
-    application.reset();
+    running().application.reset();
     pGame = nullptr;
-    engine.reset();
+    running().engine.reset();
 }
 
 bool idleStep(platform::Window* window) {
