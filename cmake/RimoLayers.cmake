@@ -91,5 +91,7 @@ function(rimo_test name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${libs} rimo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every test file reads the test framework's headers: read once per program.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   rimo_test_entries(${name} suites 300)
 endfunction()
