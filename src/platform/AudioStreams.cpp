@@ -129,7 +129,7 @@ ChannelHandle AudioSystem::createStream(const uint8_t* data, size_t size, uint32
     auto slot = std::find_if(impl->streams.begin(), impl->streams.end(), [](const Channel& c) { return !c.used; });
     if (slot == impl->streams.end()) return impl->fail(AudioError::OutOfMemory), ChannelHandle{};
     auto decoder = std::make_unique<OggDecoder>();
-    if (!decoder->open(std::vector<uint8_t>(data, data + size)) || decoder->channels() > 2)
+    if (!decoder->openInPlace(data, size) || decoder->channels() > 2)
         return impl->fail(AudioError::FileFormat), ChannelHandle{};
     alGetError();
     alGenBuffers(StreamBufferCount, slot->buffers);

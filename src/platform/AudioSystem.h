@@ -158,7 +158,8 @@ public:
     // all are taken, the voice that started first is stopped and its handle fails from then on.
     ChannelHandle newVoice(SampleHandle sample);
 
-    // A stream that decodes Ogg Vorbis bytes while it plays; the bytes are copied.
+    // A stream that decodes Ogg Vorbis bytes while it plays. The bytes are read where they lie, by the feeder
+    // thread too: the caller keeps them, unchanged, until freeStream or shutdown.
     ChannelHandle createStream(const uint8_t* data, size_t size, uint32_t flags);
     bool freeStream(ChannelHandle stream);
 

@@ -139,7 +139,7 @@ SampleHandle AudioSystem::loadSample(const uint8_t* data, size_t size, int maxVo
     if (slot == impl->samples.end()) return impl->fail(AudioError::OutOfMemory), SampleHandle{};
     OggDecoder decoder;
     std::vector<int16_t> pcm;
-    if (!decoder.open(std::vector<uint8_t>(data, data + size)))
+    if (!decoder.openInPlace(data, size))
         return impl->fail(AudioError::FileFormat), SampleHandle{};
     if (!decoder.decodeAllMono(pcm)) return impl->fail(AudioError::Decode), SampleHandle{};
     alGetError();

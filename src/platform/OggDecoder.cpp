@@ -8,7 +8,9 @@
 namespace platform {
 
 struct OggDecoder::State {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> owned;  // the bytes when the decoder keeps its own copy
+    const uint8_t* data = nullptr;
+    size_t size = 0;
     size_t offset = 0;
     OggVorbis_File file{};
     bool isOpen = false;
@@ -19,10 +21,10 @@ namespace {
 size_t readMemory(void* dst, size_t size, size_t count, void* source) {
     auto* s = static_cast<OggDecoder::State*>(source);
     if (size == 0) return 0;
-    size_t left = s->bytes.size() - s->offset;
+    size_t left = s->size - s->offset;
     size_t items = std::min(count, left / size);
     if (items == 0) return 0;  // an empty file has no data pointer to copy from
-    std::memcpy(dst, s->bytes.data() + s->offset, items * size);
+    std::memcpy(dst, s->data + s->offset, items * size);
     s->offset += items * size;
     return items;
 }
@@ -31,9 +33,9 @@ int seekMemory(void* source, ogg_int64_t offset, int whence) {
     auto* s = static_cast<OggDecoder::State*>(source);
     int64_t base = whence == SEEK_SET   ? 0
                    : whence == SEEK_CUR ? static_cast<int64_t>(s->offset)
-                                        : static_cast<int64_t>(s->bytes.size());
+                                        : static_cast<int64_t>(s->size);
     int64_t target = base + offset;
-    if (target < 0 || target > static_cast<int64_t>(s->bytes.size())) return -1;
+    if (target < 0 || target > static_cast<int64_t>(s->size)) return -1;
     s->offset = static_cast<size_t>(target);
     return 0;
 }
@@ -52,7 +54,14 @@ OggDecoder::~OggDecoder() {
 
 bool OggDecoder::open(std::vector<uint8_t> bytes) {
     if (state->isOpen) return false;
-    state->bytes = std::move(bytes);
+    state->owned = std::move(bytes);
+    return openInPlace(state->owned.data(), state->owned.size());
+}
+
+bool OggDecoder::openInPlace(const uint8_t* data, size_t size) {
+    if (state->isOpen) return false;
+    state->data = data;
+    state->size = size;
     state->offset = 0;
     ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
     if (ov_open_callbacks(state.get(), &state->file, nullptr, 0, callbacks) != 0) return false;

@@ -17,6 +17,8 @@ public:
     // Takes the bytes and reads the headers; false when they are not a usable Ogg Vorbis file (every link of a
     // chained file must share one channel count and rate).
     bool open(std::vector<uint8_t> bytes);
+    // As open, but reads the caller's bytes where they lie: they must stay, unchanged, as long as the decoder.
+    bool openInPlace(const uint8_t* data, size_t size);
     int channels() const { return channelCount; }
     uint32_t rate() const { return sampleRate; }
     // Length in frames (one sample per channel), 0 when unknown.

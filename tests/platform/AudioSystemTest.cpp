@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <string>
 
@@ -63,9 +64,11 @@ protected:
         return audio.loadSample(ogg.data(), ogg.size(), maxVoices, flags);
     }
     ChannelHandle stream(double seconds, uint32_t flags = 0, int channels = 2) {
-        std::vector<uint8_t> ogg = testsupport::makeOggTone(330, seconds, channels);
+        const std::vector<uint8_t>& ogg = streamBytes.emplace_back(testsupport::makeOggTone(330, seconds, channels));
         return audio.createStream(ogg.data(), ogg.size(), flags);
     }
+    // A stream reads its bytes where they lie: they are declared first so that they outlive the audio system.
+    std::list<std::vector<uint8_t>> streamBytes;
     AudioSystem audio;
 };
 
@@ -163,7 +166,8 @@ TEST(OggDecoder, AnEmptyFileIsRefused) {
 TEST_F(AudioTest, AFileCutShortGivesWhatItHoldsOrFailsCleanly) {
     std::vector<uint8_t> full = testsupport::makeOggTone(440, 1.0);
     for (size_t keep : {full.size() / 2, full.size() - 7}) {
-        std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
+        const std::vector<uint8_t>& cut =
+            streamBytes.emplace_back(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep));
         SampleHandle s = audio.loadSample(cut.data(), cut.size(), 1, 0);
         if (s) {
             platform::SampleInfo info;
@@ -438,9 +442,10 @@ TEST(AudioRender, Scenario) {
     for (const RenderCase& rc : renderCases)
         if (std::string(rc.name) == name) c = &rc;
     ASSERT_NE(c, nullptr);
+    // Made before the audio system, so that a stream's bytes outlive it.
+    std::vector<uint8_t> ogg = testsupport::makeOggTone(500, 0.2, 1, 22050, 0.5f);
     AudioSystem audio;
     ASSERT_TRUE(audio.start(AudioSystem::DefaultDevice, 22050)) << static_cast<int>(audio.lastError());
-    std::vector<uint8_t> ogg = testsupport::makeOggTone(500, 0.2, 1, 22050, 0.5f);
     ChannelHandle v;
     if (c->stream) {
         v = audio.createStream(ogg.data(), ogg.size(), platform::AudioLoop);

@@ -101,13 +101,14 @@ std::unique_ptr<Stream> FileManager::openWad(const std::u16string& name, uint32_
         return std::make_unique<WadEntryStream>(std::move(archive), entry.offset, entry.size);
 
     archive->seek(int32_t(entry.offset));
-    std::vector<uint8_t> compressed(entry.storedSize);
-    if (archive->read(compressed.data(), int32_t(entry.storedSize)) != int32_t(entry.storedSize))
+    // Filled whole by the read below (a short read is fatal), so it is not cleared first.
+    auto compressed = std::make_unique_for_overwrite<uint8_t[]>(entry.storedSize);
+    if (archive->read(compressed.get(), int32_t(entry.storedSize)) != int32_t(entry.storedSize))
         QEL_FATAL("FileManager::openWad", format(u"Failed to read WAD entry %s from '%s'.", name, entry.wadName));
     archive.reset();
     auto stream = std::make_unique<MemoryStream>(entry.size);
     uint32_t uncompressedSize = 0;
-    if (!zlibUncompress(compressed.data(), entry.storedSize, stream->getBuffer(), entry.size, uncompressedSize))
+    if (!zlibUncompress(compressed.get(), entry.storedSize, stream->getBuffer(), entry.size, uncompressedSize))
         ErrorManager::assertionFailed(
             "FileManager::openWad",
             u"uncompress(uncompressedData, &uncompressedSize, compressedData, compressedSize) == Z_OK", __FILE__,

@@ -25,11 +25,12 @@ void MemoryFile::unpurge() {
     if (buffer.size() > 0 || fileName.empty()) return;
     uint32_t size = 0;
     std::unique_ptr<Stream> stream = qel->pFileManager->open(fileName, &size);
-    std::vector<uint8_t> bytes(size);
-    int32_t got = stream->read(bytes.data(), int32_t(size));
-    if (got != int32_t(size))
+    // Read straight into the buffer that keeps the bytes: no cleared copy first, no second copy.
+    int32_t got = stream->read(buffer.resizeForOverwrite(size), int32_t(size));
+    if (got != int32_t(size)) {
+        buffer = ByteBuffer();
         QEL_FATAL("MemoryFile::unpurge", format(u"Failed to read '%s' (%d of %u bytes).", fileName, got, size));
-    buffer.append(bytes.data(), size);
+    }
     memoryFileBytes += int32_t(size);
 }
 

@@ -9,6 +9,11 @@ void ByteBuffer::append(const void* data, uint32_t count) {
     if (count > 0) bytes.insert(bytes.end(), from, from + count);
 }
 
+uint8_t* ByteBuffer::resizeForOverwrite(uint32_t count) {
+    bytes.resize(count);
+    return bytes.data();
+}
+
 std::u16string ByteBuffer::toText() const {
     const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (all.starts_with("\xEF\xBB\xBF")) return utf8ToWString(all.substr(3));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-MemoryStream::MemoryStream(uint32_t length) : size(length), data(std::make_unique<uint8_t[]>(length)) {}
+MemoryStream::MemoryStream(uint32_t length) : size(length), data(std::make_unique_for_overwrite<uint8_t[]>(length)) {}
 
 int32_t MemoryStream::read(void* destination, int32_t count) {
     if (count <= 0 || position >= size) return 0;

@@ -7,7 +7,8 @@
 
 class MemoryStream : public Stream {
 public:
-    // Allocates length bytes (zeroed) to be filled through getBuffer; the read position starts at 0.
+    // Allocates length bytes (not cleared) for the owner to fill whole through getBuffer; the read position
+    // starts at 0.
     explicit MemoryStream(uint32_t length);
 
     // Copies the smaller of count and the bytes left, advancing the position; 0 when nothing is left.

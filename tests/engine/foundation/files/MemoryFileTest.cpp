@@ -42,6 +42,29 @@ TEST(MemoryFile, LoadsAtOnceOrOnFirstUseWithTheByteCounter) {
     EXPECT_EQ(unnamed.buffer.size(), 0u);
 }
 
+// The bytes are read straight into the buffer that keeps them: every byte of a large file, stored or
+// compressed, arrives in order, again after a purge, and an empty file stays empty.
+TEST(MemoryFile, ReadsLargeFilesWholeAndByteExact) {
+    std::string big(700001, '\0');
+    uint32_t x = 12345;
+    for (char& c : big) c = char((x = x * 1103515245u + 12345u) >> 24);
+    for (bool compress : {false, true}) {
+        FileEngine fx;
+        writeArchive("data.dat", {{u"big.bin", big}, {u"empty.bin", ""}}, compress);
+        fx.files->useWad(u"data.dat");
+        const int32_t base = memoryFileBytes;
+        MemoryFile file(0, u"big.bin");
+        EXPECT_TRUE(contents(file) == big) << compress;
+        file.purge();
+        file.unpurge();
+        EXPECT_TRUE(contents(file) == big) << compress;
+        EXPECT_EQ(memoryFileBytes, base + int32_t(big.size()));
+        MemoryFile empty(0, u"empty.bin");
+        EXPECT_EQ(empty.buffer.size(), 0u);
+        EXPECT_EQ(memoryFileBytes, base + int32_t(big.size()));
+    }
+}
+
 TEST(MemoryFile, MissingOrShortFilesAreFatal) {
     FileEngine fx;
     writeArchive("data.dat", {{u"a.txt", "abcdef"}});

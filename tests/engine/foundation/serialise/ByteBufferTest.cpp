@@ -22,6 +22,20 @@ TEST(ByteBuffer, AppendGrowsAndKeepsOldBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size()), "abcde");
 }
 
+TEST(ByteBuffer, ResizeForOverwriteKeepsOldBytesAndTakesNewOnes) {
+    ByteBuffer buffer = bufferOf("ab");
+    uint8_t* at = buffer.resizeForOverwrite(5);
+    ASSERT_EQ(buffer.size(), 5u);
+    EXPECT_EQ(at, buffer.data());
+    at[2] = 'c';
+    at[3] = 'd';
+    at[4] = 'e';
+    buffer.append("f", 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size()), "abcdef");
+    buffer.resizeForOverwrite(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size()), "a");
+}
+
 TEST(ByteBuffer, ToTextByByteOrderMark) {
     struct Case {
         std::string bytes;
