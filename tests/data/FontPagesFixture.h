@@ -36,10 +36,10 @@ struct FontRow {
 
 inline const FontRow kFonts[] = {
     {"fontTiny", u"font-tiny", 3, 1, 0, 0, 33, true, true, false, false, 9, 7, 1, 223},
-    {"fontSmall", u"font-small", 3, 0, 4, 7, 0, true, true, false, true, 15, 12, 1, 256},
+    {"fontSmall", u"font-small", 3, 0, 4, 7, 0, true, true, false, true, 17, 12, 1, 256},
     {"fontMedium", u"font-medium", 6, 0, 2, 5, 0, true, true, true, true, 18, 14, 1, 256},
     {"fontMediumOutline", u"font-mediumoutline", 6, -1, 4, 7, 0, false, true, true, true, 23, 18, 1, 256},
-    {"fontLarge", u"font-largeoutline", 16, -2, 6, 13, 0, false, false, true, true, 38, 30, 2, 256},
+    {"fontLarge", u"font-largeoutline", 16, -2, 6, 13, 0, false, false, true, true, 38, 31, 2, 256},
 };
 
 // Test names and messages show the font's resource name.

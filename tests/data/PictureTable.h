@@ -48,7 +48,7 @@ inline const PictureRow loaderPictures[] = {
     {"gfx/logo.tga", kMain, "logo", 0, 1, kAny},
     {"gfx/intro.jpg", kMain, "intro", 0, 1, kAny, 800},
     {"gfx/intro-bear.tga", kMain, "intro-bear", 0, 1, kAny},
-    {"gfx/gui/game/HUDbar.tga", kMain, "HUDbar", 0, 1, kAny, 800, 40},
+    {"gfx/gui/game/HUDbar.tga", kMain, "HUDbar", 0, 2, kAny, 800, 84},
     {"gfx/gui/game/HUDicons.tga", kMain, "HUDicons", 0, 2, kAny},
     {"gfx/gui/game/HUDprogress.tga", kMain, "HUDprogress", 2, 2, kAny},
     {"gfx/gui/game/dashedline.tga", kMain, "ladder", 2, 1, kStrip},

@@ -155,6 +155,7 @@ protected:
 
     // The pictures the level looks up, one colour per frame.
     static constexpr uint32_t kBarColour = 0xFF203080u;
+    static constexpr uint32_t kPlateColour = 0xFF3060C0u;
     static constexpr uint32_t kLivesColour = 0xFFE02020u;
     static constexpr uint32_t kStarsColour = 0xFF20E020u;
     static constexpr uint32_t kProgressColour = 0xFF101010u;
@@ -166,7 +167,7 @@ protected:
     static constexpr uint32_t kStationColour = 0xFF2020C0u;
     static std::vector<std::pair<std::u16string, std::vector<uint32_t>>> pictures() {
         const uint32_t grey = 0xFF808080u;
-        return {{u"HUDbar", {kBarColour}},
+        return {{u"HUDbar", {kBarColour, kPlateColour}},
                 {u"HUDicons", {kLivesColour, kStarsColour}},
                 {u"HUDprogress", {kProgressColour, kFillColour}},
                 {u"howToPlay", {grey, grey, grey}},

@@ -6,10 +6,11 @@ uint32_t clearColour(const FontSpec& spec) {
     return spec.outline > 0 ? 0x00000000u : 0x00FFFFFFu;
 }
 
-GlyphFrame GlyphFrame::blank(const FontSpec& spec, int32_t width) {
+GlyphFrame GlyphFrame::blank(const FontSpec& spec, int32_t width, int32_t height) {
     GlyphFrame frame;
     frame.width = std::max(width, 1);
-    frame.pixels.assign(size_t(frame.width), clearColour(spec));
+    frame.height = std::max(height, 1);
+    frame.pixels.assign(size_t(frame.width) * size_t(frame.height), clearColour(spec));
     return frame;
 }
 

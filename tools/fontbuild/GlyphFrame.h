@@ -14,8 +14,8 @@ struct GlyphFrame {
     int32_t height = 1;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(1, 0);
 
-    // An empty frame of a width (at least 1) and one row, in the font's clear colour.
-    static GlyphFrame blank(const FontSpec& spec, int32_t width);
+    // An empty frame of a width (at least 1) and a height (at least 1), in the font's clear colour.
+    static GlyphFrame blank(const FontSpec& spec, int32_t width, int32_t height = 1);
     // Cuts the frame out of a glyph's canvas: white fill over a black outline, transparent pixels in the
     // font's clear colour (white for plain fonts, black for outlined ones). False (error set) when ink lies
     // above the line box.

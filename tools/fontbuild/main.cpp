@@ -60,7 +60,9 @@ bool frameFor(int32_t code, const FontSpec& spec, GlyphRasterizer& glyphs, IconR
         return true;
     }
     if (code == 0xA0) {
-        frame = GlyphFrame::blank(spec, spec.spaceWidth - spec.spacing);  // advances like a space
+        // Advances like a space and spans the whole line box, so the box is as tall as the font asks even
+        // where no glyph's ink reaches its bottom row.
+        frame = GlyphFrame::blank(spec, spec.spaceWidth - spec.spacing, spec.lineHeight);
         return true;
     }
     // Byte 0x7F carries the dotless i that the accented small i's are built on.

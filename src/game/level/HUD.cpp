@@ -88,6 +88,9 @@ void HUD::render() {
     const VirtualSize size = currentVirtualSize();
     const int32_t halfWidth = int32_t(size.width) / 2;
     const int32_t halfHeight = int32_t(size.height) / 2;
+    // The level's bar carries a button plate over its pause corner (the right 150 units, the top 40), under
+    // MENU; the map's bar stays plain.
+    if (inLevel) drawIcon(u"HUDbar:1", float(halfWidth - 75), float(halfHeight - 20));
     Global* global = getGlobal();
     if (!global) return;
     Pen(float(4 - halfWidth), float(halfHeight - 2), 0.5f)
