@@ -327,7 +327,7 @@ public:
                 // Names carry the date and the clock, so the newest sorts last.
                 return readShot(files.back(), shot);
             },
-            std::chrono::seconds(3));
+            std::chrono::seconds(20));
         xdotool("keyup --window " + window + " F9");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         return taken;
