@@ -27,25 +27,47 @@ bool ScoreStore::exec(const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool ScoreStore::open(const std::string& path, std::string& reason) {
+bool ScoreStore::open(const std::string& path, uint64_t rowLimit, std::string& reason) {
     std::lock_guard lock(mutex);
+    maxRows = rowLimit;
+    Statement counted;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK ||
-        !exec(kSchema)) {
+        !exec(kSchema) ||
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM scores", -1, &counted.handle, nullptr) != SQLITE_OK ||
+        sqlite3_step(counted.handle) != SQLITE_ROW) {
         reason = db ? sqlite3_errmsg(db) : "out of memory";
         return false;
     }
+    count = uint64_t(sqlite3_column_int64(counted.handle, 0));
     return true;
 }
 
-int32_t ScoreStore::store(const ScoreRecord& record, int64_t receivedAt) {
+ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t receivedAt, int32_t& added) {
     std::lock_guard lock(mutex);
+    added = 0;
+    if (count >= maxRows) return Result::Full;
+    if (!exec("BEGIN")) return Result::Failed;
+    const int32_t inserted = insert(record, receivedAt);
+    if (inserted < 0 || count + uint64_t(inserted) > maxRows) {
+        exec("ROLLBACK");
+        return inserted < 0 ? Result::Failed : Result::Full;
+    }
+    if (!exec("COMMIT")) {
+        exec("ROLLBACK");
+        return Result::Failed;
+    }
+    count += uint64_t(inserted);
+    added = inserted;
+    return Result::Stored;
+}
+
+int32_t ScoreStore::insert(const ScoreRecord& record, int64_t receivedAt) {
     Statement insert;
     if (sqlite3_prepare_v2(db,
                            "INSERT OR IGNORE INTO scores (installation, country, name, level, score, time, received)"
                            " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           -1, &insert.handle, nullptr) != SQLITE_OK ||
-        !exec("BEGIN"))
+                           -1, &insert.handle, nullptr) != SQLITE_OK)
         return -1;
     int32_t added = 0;
     for (const ScoreEntry& entry : record.entries) {
@@ -58,23 +80,20 @@ int32_t ScoreStore::store(const ScoreRecord& record, int64_t receivedAt) {
         sqlite3_bind_int(insert.handle, 5, entry.score);
         sqlite3_bind_int64(insert.handle, 6, entry.time);
         sqlite3_bind_int64(insert.handle, 7, receivedAt);
-        if (sqlite3_step(insert.handle) != SQLITE_DONE) {
-            exec("ROLLBACK");
-            return -1;
-        }
+        if (sqlite3_step(insert.handle) != SQLITE_DONE) return -1;
         added += sqlite3_changes(db);
     }
-    return exec("COMMIT") ? added : -1;
+    return added;
 }
 
-std::vector<TableRow> ScoreStore::best(int32_t count) {
+std::vector<TableRow> ScoreStore::best(int32_t wanted) {
     std::lock_guard lock(mutex);
     std::vector<TableRow> rows;
     Statement select;
     if (sqlite3_prepare_v2(db, "SELECT name, country, level, score, time FROM scores ORDER BY score DESC, time LIMIT ?",
                            -1, &select.handle, nullptr) != SQLITE_OK)
         return rows;
-    sqlite3_bind_int(select.handle, 1, count);
+    sqlite3_bind_int(select.handle, 1, wanted);
     while (sqlite3_step(select.handle) == SQLITE_ROW) {
         TableRow row;
         row.name = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0));
