@@ -66,6 +66,12 @@ const char* recordRefusal(ScoreRecord::Check check) {
             return "The score record is not from this game.";
         case ScoreRecord::Check::BadText:
             return "The score record holds damaged text.";
+        case ScoreRecord::Check::BadVersion:
+            return "The score record's version is not one of the game's.";
+        case ScoreRecord::Check::BadCountry:
+            return "The score record's country is not one of the game's.";
+        case ScoreRecord::Check::BadLevel:
+            return "The score record holds a level the game does not have.";
         case ScoreRecord::Check::Ok:
             break;
     }
@@ -236,8 +242,12 @@ ServerReply RimoServer::scoreUpload(const ServerRequest& request) {
         case ScoreStore::Result::Failed:
             return text(500, "The server could not store the scores.\r\n");
     }
-    return text(200, "Thank you! Your scores have reached the server.\r\nNew entries on the worldwide table: " +
-                         std::to_string(added) + "\r\n");
+    std::string reply = "Thank you! Your scores have reached the server.\r\nNew entries on the worldwide table: " +
+                        std::to_string(added) + "\r\n";
+    // The game shows the reply line by line; a name the table would not show costs only its own entry.
+    if (const int32_t leftOut = record.leftOut())
+        reply += "Entries left out for characters in their names: " + std::to_string(leftOut) + "\r\n";
+    return text(200, reply);
 }
 
 ServerReply RimoServer::crashReport(const ServerRequest& request) {

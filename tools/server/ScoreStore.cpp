@@ -71,7 +71,7 @@ int32_t ScoreStore::insert(const ScoreRecord& record, int64_t receivedAt) {
         return -1;
     int32_t added = 0;
     for (const ScoreEntry& entry : record.entries) {
-        if (entry.name.empty() || entry.score <= 0) continue;
+        if (!entry.kept()) continue;
         sqlite3_reset(insert.handle);
         sqlite3_bind_int64(insert.handle, 1, record.installation);
         sqlite3_bind_text(insert.handle, 2, record.country.c_str(), -1, SQLITE_TRANSIENT);
@@ -88,20 +88,22 @@ int32_t ScoreStore::insert(const ScoreRecord& record, int64_t receivedAt) {
 
 std::vector<TableRow> ScoreStore::best(int32_t wanted) {
     std::lock_guard lock(mutex);
-    std::vector<TableRow> rows;
+    std::vector<TableRow> shown;
     Statement select;
-    if (sqlite3_prepare_v2(db, "SELECT name, country, level, score, time FROM scores ORDER BY score DESC, time LIMIT ?",
-                           -1, &select.handle, nullptr) != SQLITE_OK)
-        return rows;
-    sqlite3_bind_int(select.handle, 1, wanted);
-    while (sqlite3_step(select.handle) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, "SELECT name, country, level, score, time FROM scores ORDER BY score DESC, time", -1,
+                           &select.handle, nullptr) != SQLITE_OK)
+        return shown;
+    // A row with a value the game cannot send is passed over; the page still gets the rows it wants.
+    while (shown.size() < size_t(wanted) && sqlite3_step(select.handle) == SQLITE_ROW) {
         TableRow row;
         row.name = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0));
         row.country = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 1));
         row.level = sqlite3_column_int(select.handle, 2);
         row.score = sqlite3_column_int(select.handle, 3);
         row.time = sqlite3_column_int64(select.handle, 4);
-        rows.push_back(std::move(row));
+        if (ScoreRecord::isGameLevel(row.level) && ScoreRecord::isGameCountry(row.country) &&
+            ScoreRecord::isShownName(row.name))
+            shown.push_back(std::move(row));
     }
-    return rows;
+    return shown;
 }

@@ -30,15 +30,15 @@ public:
     // Opens (creating when missing) the table file, which may hold maxRows rows; false with reason on
     // failure.
     bool open(const std::string& path, uint64_t maxRows, std::string& reason);
-    // Stores the record's entries that have a name and a positive score; added tells how many were new.
-    // Full, storing nothing, when the table holds its quota or the new rows would take it beyond.
+    // Stores the record's kept entries (ScoreEntry::kept); added tells how many were new. Full, storing
+    // nothing, when the table holds its quota or the new rows would take it beyond.
     Result store(const ScoreRecord& record, int64_t receivedAt, int32_t& added);
-    // The best rows, highest score first.
+    // The best rows the table shows (a game's level and country, a name it shows), highest score first.
     std::vector<TableRow> best(int32_t wanted);
 
 private:
     bool exec(const char* sql);
-    // Inserts the entries within an open transaction; the rows added, or -1.
+    // Inserts the kept entries within an open transaction; the rows added, or -1.
     int32_t insert(const ScoreRecord& record, int64_t receivedAt);
 
     std::mutex mutex;  // the server answers on several threads
