@@ -369,11 +369,11 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     ServerOptions options;
     fs::path edition;
     std::string message;
-    ASSERT_EQ(ServerCommandLine().parse({"--port", "0", "--max-body", "1000", "--max-per-address", "3",
-                                         "--uploads-per-minute", "0", "--edition", "e.cfg", "--reports-per-day", "0",
-                                         "--report-bytes-per-day", "1000000", "--score-uploads-per-day", "5",
-                                         "--max-scores", "2000"},
-                                        options, edition, message),
+    ASSERT_EQ(ServerCommandLine().parse(
+                  {"--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0",
+                   "--edition", "e.cfg", "--reports-per-day", "0", "--report-bytes-per-day", "1000000",
+                   "--score-uploads-per-day", "5", "--max-scores", "2000"},
+                  options, edition, message),
               ServerCommandLine::Outcome::Run);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.maxBodyBytes, 1000u);
