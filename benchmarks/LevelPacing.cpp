@@ -15,7 +15,8 @@
 //
 // --every and --offset pick every n-th level of the range, so that a few processes share the levels. The
 // check flags, from level 13 on, a level whose loss share exceeds the mean of the next five by more than
-// 0.2, and a two-track level the slowed player lost in more than half of its seeds.
+// 0.2 (where fewer than five follow, the last levels, the mean of the five before), a two-track level the
+// slowed player lost in more than half of its seeds, and a level the quick player lost.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@ constexpr int32_t kMaxFrames = 36000;  // ten minutes of level clock
 constexpr uint32_t kSeed = 0x5EED42u;
 // An engine slower than this (units per second) has come off its run-in to its running speed.
 constexpr float kRunningSpeed = 120.0f;
+// A level's loss share is judged against the mean of this many neighbouring levels.
+constexpr size_t kNeighbours = 5;
 
 struct Row {
     int32_t level = 0;
@@ -140,11 +143,15 @@ int check(std::vector<Row> rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         if (r.level < 13) continue;
+        // Judged against the five levels after it; the last levels, where fewer follow, against the five before.
+        const bool after = i + kNeighbours < rows.size();
+        const size_t from = after ? i + 1 : i - std::min(i, kNeighbours), to = after ? i + 1 + kNeighbours : i;
         double sum = 0;
-        int n = 0;
-        for (size_t j = i + 1; j < rows.size() && n < 5; ++j, ++n) sum += rows[j].lossShare();
-        if (n > 0 && r.lossShare() > sum / n + 0.2) {
-            std::printf("level %d: loss share %.2f against %.2f over the next %d\n", r.level, r.lossShare(), sum / n, n);
+        for (size_t j = from; j < to; ++j) sum += rows[j].lossShare();
+        const size_t n = to - from;
+        if (n > 0 && r.lossShare() > sum / double(n) + 0.2) {
+            std::printf("level %d: loss share %.2f against %.2f over the %zu %s\n", r.level, r.lossShare(),
+                        sum / double(n), n, after ? "after it" : "before it");
             ++failures;
         }
         if (r.tracks > 1 && r.lost * 2 > r.seeds) {

@@ -201,15 +201,15 @@ const LevelDesign kDesigns[] = {
 };
 
 // Every level's design and mirror sign, one line per world (the worlds hold 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8
-// and 1 levels). Levels 0 to 11 are the designs of the same number and level 12 is level 2 mirrored. From level 13
-// on the one-track designs come back in rounds of twelve, mirrored and plain in turn: each round runs from the scene
-// a train takes longest to cross down to the quickest and back up (A2 and A5, the longest, at its ends; B2 and B3,
-// the quickest, in its middle), so that neighbouring levels leave the player a like time while the level number
-// raises the pace. A14 gets hard at a fast pace and stays out of the rounds from level 50 on; A12 does so from level
-// 70 and is the game's last level. The twin-track designs, introduced by the tip of level 21, come every third level
-// up to level 36, C4 (the shortest tracks) first while the pace is slow: two tracks whose trains each run at a
-// one-track level's pace ask for about twice the throws a second, more than a player keeps up with once the pace is
-// high.
+// and 1 levels). Levels 0 to 11 are the designs of the same number and level 12 is level 2 mirrored. From level 13 on
+// the one-track designs come back in rounds of twelve, mirrored and plain in turn: each round runs from the scene a
+// train takes longest to cross down to the quickest and back up (A2 and A5, the longest, at its ends; B2 and B3, the
+// quickest, in its middle), so that neighbouring levels leave the player a like time while the level number raises the
+// pace. A14 gets hard at a fast pace and stays out of the rounds from level 50 on, A12 from level 70 on (at the last
+// level's pace a person loses it about a third of the time); the last level goes on with the round, B4 after B3. The
+// twin-track designs, introduced by the tip of level 21, come every third level up to level 36, C4 (the shortest
+// tracks) first while the pace is slow: two tracks whose trains each run at a one-track level's pace ask for about
+// twice the throws a second, more than a player keeps up with once the pace is high.
 // Scene names by design: 0 A1, 1 A8, 2 A12, 3 A5, 4 B3, 5 A13, 6 B4, 7 A2, 8 B2, 9 B1, 10 A14, 11 A7,
 // twins 12 C1, 13 C2, 14 C3, 15 C4.
 const LevelDesignEntry kLevels[] = {
@@ -227,7 +227,7 @@ const LevelDesignEntry kLevels[] = {
     {8, 1},    {4, 1},    {6, 1},    {5, 1},    {2, 1},    {3, 1},    {7, -1},          // 59-65
     {11, -1},  {1, -1},   {9, -1},   {0, -1},   {8, -1},   {4, -1},   {6, -1},   {5, -1},  // 66-73
     {3, -1},   {7, 1},    {11, 1},   {1, 1},    {9, 1},    {0, 1},    {8, 1},    {4, 1},  // 74-81
-    {2, -1},                                                                            // 82
+    {6, 1},                                                                             // 82
 };
 // clang-format on
 

@@ -21,10 +21,15 @@ namespace simtest {
 
 constexpr double kFrameStep = 1.0 / 60.0;
 
-// A device that answers like the recording one but keeps nothing of the per-frame calls, so that a run of
-// many thousand frames stays small.
+// A device that answers like the recording one but keeps nothing of the calls a level makes while it runs
+// (drawing, and the textures and vertex buffers made and dropped as things come and go), so that a run of many
+// thousand frames stays small and the benchmark counts no allocation of the device's own.
 class QuietGpuDevice : public platform::RecordingGpuDevice {
 public:
+    platform::GpuTexture createTexture(int32_t, int32_t) override { return textureCreateSucceeds ? ++handles : 0; }
+    void destroyTexture(platform::GpuTexture) override {}
+    platform::GpuVertexBuffer createVertexBuffer(int32_t) override { return ++handles; }
+    void destroyVertexBuffer(platform::GpuVertexBuffer) override {}
     void setViewport(int32_t, int32_t, int32_t, int32_t) override {}
     void clear(uint32_t) override {}
     void setRenderState(const platform::GpuRenderState& state) override { renderState = state; }
@@ -34,6 +39,9 @@ public:
     void writeVertexBuffer(platform::GpuVertexBuffer, const platform::GpuVertex*, int32_t) override {}
     void drawPrimitive(platform::GpuVertexBuffer, platform::GpuPrimitive, int32_t, int32_t) override { ++draws; }
     int64_t draws = 0;
+
+private:
+    uint32_t handles = 0;  // the last texture or vertex buffer handed out
 };
 
 // What a run came to, read while the level screen still existed.
