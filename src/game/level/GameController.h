@@ -66,7 +66,8 @@ public:
     bool save();
     // Reads the current profile's saved game into this freshly built screen; false when it cannot (missing,
     // for another level or damaged), and the creator then discards the screen. The has-saved-game flag is
-    // cleared on disk before the file is read, so a file that fails is never tried again.
+    // cleared on disk before the file is read, so a file that fails is never tried again; one that is there
+    // but cannot be read, or is damaged, is set aside (FileManager::rejectUserFile) before a save replaces it.
     bool load();
     // The saved game's bytes for the level in play: the level number, this screen's stream, the end marker.
     std::vector<uint8_t> saveToBytes();
@@ -240,8 +241,13 @@ private:
     void applyLevelTables(int32_t levelNumber, int32_t world);
     void buildLevelObject(int32_t levelNumber);
     void chooseTipScreen(int32_t levelNumber);
+    // What reading a saved game came to: a level in play, a save of another level or layout (logged, the
+    // file stays), or a damaged one.
+    enum class SavedGameRead { Loaded, OtherLevel, Damaged };
+
     void prepareForSavedGame();
-    bool readSavedGame(const std::vector<uint8_t>& bytes);
+    SavedGameRead readSavedGame(const std::vector<uint8_t>& bytes);
     void abandonSavedGame();
     void serializeFields(Packet& packet);
+
 };

@@ -2,7 +2,8 @@
 // level's layout, every track's train sets,
 // the screen's own fields, an end marker), written whole through a temporary file and read back into a
 // freshly built screen. The file is outside input: every read is checked, and any failure leaves the level
-// to start afresh.
+// to start afresh. A file that cannot be read or is damaged is set aside as the other user files are, so
+// that the next save does not replace the player's copy.
 #include <string>
 
 #include "engine/foundation/core/Logger.h"
@@ -21,6 +22,7 @@
 #include "game/track/Track.h"
 #include "game/worldmap/WorldManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/UserFiles.h"
 
 namespace {
 
@@ -45,13 +47,22 @@ void doFloat(Packet& packet, float& value) {
     savedgame::checkFinite(packet, {value});
 }
 
-// The whole file into bytes; false when it is missing, cannot be read or is too large to be a saved game.
-bool readFile(const std::u16string& path, std::vector<uint8_t>& bytes) {
-    if (!FileManager::fileExistsDisk(path)) return false;
+// The whole file into bytes. False when it cannot be had; why then says what is wrong with a file that is
+// there (it stays empty when there is none).
+bool readFile(const std::u16string& path, std::vector<uint8_t>& bytes, std::u16string& why) {
     DiskFile file(path, DiskFile::kRead);
-    if (!file.bOpen || file.size > kLargestFile) return false;
+    if (!file.bOpen) {
+        if (platform::pathExists(wstringToSystemUtf8(path))) why = u"cannot be opened";
+        return false;
+    }
+    if (file.size > kLargestFile) {
+        why = u"is too large to be a saved game";
+        return false;
+    }
     bytes.resize(file.size);
-    return file.read(bytes.data(), int32_t(file.size)) == int32_t(file.size);
+    if (file.read(bytes.data(), int32_t(file.size)) == int32_t(file.size)) return true;
+    why = u"cannot be read";
+    return false;
 }
 
 }  // namespace
@@ -122,17 +133,21 @@ bool GameController::load() {
     if (Game* game = getGame()) game->profileManager.save();
     prepareForSavedGame();
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes)) {
+    std::u16string unreadable;
+    if (!readFile(path, bytes, unreadable)) {
         logMethod("GameController::load", u"Can't open file, aborting load.");
+        if (!unreadable.empty()) FileManager::rejectUserFile(path, unreadable);
         abandonSavedGame();
         return false;
     }
-    return readSavedGame(bytes);
+    const SavedGameRead read = readSavedGame(bytes);
+    if (read == SavedGameRead::Damaged) FileManager::rejectUserFile(path, u"is damaged");
+    return read == SavedGameRead::Loaded;
 }
 
 bool GameController::loadFromBytes(const std::vector<uint8_t>& bytes) {
     prepareForSavedGame();
-    return readSavedGame(bytes);
+    return readSavedGame(bytes) == SavedGameRead::Loaded;
 }
 
 void GameController::prepareForSavedGame() {
@@ -141,7 +156,7 @@ void GameController::prepareForSavedGame() {
     if (launcher->state == Launcher::STATE_IDLE) launcher->gotoState(Launcher::STATE_READY, 0);
 }
 
-bool GameController::readSavedGame(const std::vector<uint8_t>& bytes) {
+GameController::SavedGameRead GameController::readSavedGame(const std::vector<uint8_t>& bytes) {
     Packet packet(kPacketFlags, int32_t(bytes.size()));
     packet.doRaw(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
     packet.rewindToRead();
@@ -153,7 +168,7 @@ bool GameController::readSavedGame(const std::vector<uint8_t>& bytes) {
         logMethod("GameController::load",
                   format(u"Error: was looking for level %d but found %d.", wanted, levelNumber));
         abandonSavedGame();
-        return false;
+        return SavedGameRead::OtherLevel;
     }
     // Trains saved on another layout of this level (a design or mirror changed since) stand on tracks that
     // are no longer there.
@@ -162,7 +177,7 @@ bool GameController::readSavedGame(const std::vector<uint8_t>& bytes) {
     if (!packet.hasError() && layout != levelLayoutStamp(wanted)) {
         logMethod("GameController::load", u"The saved level was laid out differently; the level starts afresh.");
         abandonSavedGame();
-        return false;
+        return SavedGameRead::OtherLevel;
     }
     serialize(packet);
     uint32_t marker = 0;
@@ -170,9 +185,9 @@ bool GameController::readSavedGame(const std::vector<uint8_t>& bytes) {
     if (packet.hasError() || marker != kEndMarker) {
         logMethod("GameController::load", u"The saved game is damaged; the level starts afresh.");
         abandonSavedGame();
-        return false;
+        return SavedGameRead::Damaged;
     }
-    return true;
+    return SavedGameRead::Loaded;
 }
 
 void GameController::abandonSavedGame() {

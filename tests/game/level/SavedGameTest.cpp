@@ -2,6 +2,8 @@
 // again after the first narrowing), the moments that save (destructor, engine pause) and the has-saved-game
 // flag, a failed write keeping the old file, and a table of damaged files that each fail cleanly: false,
 // the flag cleared on disk, nothing written back, no level resumed.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -395,6 +397,7 @@ struct DamagedCase {
     const char* name;
     std::function<void(GameController&)> change;  // applied to the level before it is written
     std::function<void(Bytes&)> damage;           // applied to the written bytes
+    bool setAside = true;                         // false: a save of another level or layout, left in place
 };
 
 Bytes noise(size_t size, uint32_t seed) {
@@ -424,14 +427,15 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
         {"cut in half", nullptr, [](Bytes& b) { b.resize(b.size() / 2); }},
         {"cut one byte short", nullptr, [](Bytes& b) { b.pop_back(); }},
         {"wrong end marker", nullptr, [](Bytes& b) { b.back() ^= 0x01; }},
-        {"noise", nullptr, [](Bytes& b) { b = noise(300, 7); }},
+        // Noise names another level, or another layout of this one: left in place like those.
+        {"noise", nullptr, [](Bytes& b) { b = noise(300, 7); }, false},
         {"noise after the level number", nullptr, [](Bytes& b) {
              const Bytes rest = noise(300, 11);
              b.resize(1);
              b.insert(b.end(), rest.begin(), rest.end());
-         }},
-        {"another level", nullptr, [](Bytes& b) { b[0] = kLevel + 1; }},
-        {"another layout of the level", nullptr, [](Bytes& b) { b[1] ^= 0x01; }},
+         }, false},
+        {"another level", nullptr, [](Bytes& b) { b[0] = kLevel + 1; }, false},
+        {"another layout of the level", nullptr, [](Bytes& b) { b[1] ^= 0x01; }, false},
         {"65 train sets on a track", [](GameController& c) {
              for (int i = 0; i < 65; ++i) c.level->getTracks().at(0)->addTrainSet(new TrainSet(nullptr));
          }, nullptr},
@@ -489,16 +493,27 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
         discardUnsaved();
         plantFile(bytes);
 
+        std::filesystem::remove(savedPath() + ".damaged");
+
         fresh();
         EXPECT_FALSE(controller->load());
         EXPECT_FALSE(profile().bHasSavedGame);
         EXPECT_FALSE(flagOnDisk()) << "a damaged file is never tried again, even after a crash";
         delete controller;  // as the world map discards it
         controller = nullptr;
-        EXPECT_EQ(savedFile(), bytes) << "nothing is written back over the damaged file";
         EXPECT_FALSE(profile().bHasSavedGame);
+        if (c.setAside) {
+            EXPECT_FALSE(std::filesystem::exists(savedPath())) << "set aside before a save can replace it";
+            EXPECT_EQ(testsupport::readFileBytes(savedPath() + ".damaged"), bytes);
+        } else {
+            EXPECT_EQ(savedFile(), bytes) << "nothing is written back over it";
+            EXPECT_FALSE(std::filesystem::exists(savedPath() + ".damaged"));
+        }
     }
     const std::string log = logText();
+    EXPECT_NE(log.find("FileManager::loadUserFile(): '" + savedPath() + "' is damaged; kept as '" + savedPath() +
+                       ".damaged', defaults used."),
+              std::string::npos);
     EXPECT_NE(log.find("GameController::load(): Error: was looking for level 5 but found 6."), std::string::npos);
     EXPECT_NE(log.find("GameController::load(): The saved game is damaged; the level starts afresh."),
               std::string::npos);
@@ -539,6 +554,71 @@ TEST_F(SavedGameTest, TheWorldMapResumesASavedLevelAndDropsADamagedOne) {
         EXPECT_EQ(game().gameController, nullptr);
         EXPECT_FALSE(profile().bHasSavedGame);
     }
+}
+
+// A saved game the world map cannot use is set aside as the other user files are, whatever is wrong with it:
+// one that cannot be opened (no permission, a folder in its place) as much as one refused as damaged. The
+// flag is cleared, the level starts afresh, and the next save of the level leaves the player's copy alone.
+TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStartsAfresh) {
+    playing(kLevel, 500);
+    const Bytes good = controller->saveToBytes();
+    SavedPhysicsBody& body = frontSet(*controller).firstTrain()->body;
+    const float mass = body.mass;
+    body.mass = 0;
+    const Bytes massless = controller->saveToBytes();
+    body.mass = mass;
+    controller->progress = std::numeric_limits<float>::quiet_NaN();
+    const Bytes notANumber = controller->saveToBytes();
+    discardUnsaved();
+    ASSERT_GT(good.size(), 200u);
+    const auto fileOf = [this](const Bytes& bytes) { return [this, bytes] { plantFile(bytes); }; };
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"without read permission",
+         [&] {
+             plantFile(good);
+             std::filesystem::permissions(savedPath(), std::filesystem::perms::none);
+         }},
+        {"a folder in its place",
+         [&] {
+             plantFile({});
+             std::filesystem::remove(savedPath());
+             std::filesystem::create_directory(savedPath());
+         }},
+        {"0 bytes", fileOf({})},
+        {"cut to 200 bytes", fileOf(Bytes(good.begin(), good.begin() + 200))},
+        {"a train of mass 0", fileOf(massless)},
+        {"a field not a number", fileOf(notANumber)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(savedPath());
+        std::filesystem::remove_all(savedPath() + ".damaged");
+        c.plant();
+        if (std::string(c.name) == "without read permission" && access(savedPath().c_str(), R_OK) == 0) continue;
+        const std::filesystem::file_type planted = std::filesystem::status(savedPath()).type();
+
+        auto* map = new WorldManager();
+        EXPECT_EQ(game().gameController, nullptr) << "the level starts afresh";
+        EXPECT_FALSE(profile().bHasSavedGame);
+        EXPECT_FALSE(flagOnDisk());
+        EXPECT_FALSE(std::filesystem::exists(savedPath()));
+        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
+        delete map;
+
+        playing(kLevel, 20);
+        delete controller;  // in play: it saves on the way
+        controller = nullptr;
+        EXPECT_TRUE(std::filesystem::is_regular_file(savedPath())) << "the next save is written beside it";
+        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
+        std::filesystem::permissions(savedPath() + ".damaged", std::filesystem::perms::owner_all);
+    }
+    EXPECT_NE(logText().find("FileManager::loadUserFile(): '" + savedPath() + "' cannot be opened; kept as '" +
+                             savedPath() + ".damaged', defaults used."),
+              std::string::npos);
 }
 
 // The player's way: a level in play when the program closes (the map goes and takes the level screen with
