@@ -72,7 +72,8 @@ public:
     // The saved game's bytes for the level in play: the level number, this screen's stream, the end marker.
     std::vector<uint8_t> saveToBytes();
     // Sets this freshly built screen up for the current profile's level and reads saved-game bytes into it,
-    // as load does with the file's bytes; false when the bytes are for another level or damaged (logged).
+    // as load does with the file's bytes; false when the bytes are for another level or damaged, or hold a
+    // value play cannot give (logged).
     bool loadFromBytes(const std::vector<uint8_t>& bytes);
 
     // Difficulty, music, budgets and drives from the current profile's level, the level itself, the camera
@@ -249,5 +250,9 @@ private:
     SavedGameRead readSavedGame(const std::vector<uint8_t>& bytes);
     void abandonSavedGame();
     void serializeFields(Packet& packet);
-
+    // The level's tuning as the set-up gives it, in one list.
+    std::vector<double> tuning() const;
+    // Whether the fields read from a saved game, and its train sets' counters, are ones play can give.
+    bool holdsPlayValues() const;
+    bool setsHoldPlayValues() const;
 };

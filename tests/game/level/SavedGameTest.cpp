@@ -1,7 +1,7 @@
 // The saved game: the stream's order and encodings, a level in play written and read back (the same bytes
 // again after the first narrowing), the moments that save (destructor, engine pause) and the has-saved-game
-// flag, a failed write keeping the old file, and a table of damaged files that each fail cleanly: false,
-// the flag cleared on disk, nothing written back, no level resumed.
+// flag, a failed write keeping the old file, and a table of damaged files (values play never gives among
+// them) that each fail cleanly: false, the flag cleared on disk, the file set aside, no level resumed.
 #include <unistd.h>
 
 #include <cmath>
@@ -194,11 +194,17 @@ TEST_F(SavedGameTest, TheStreamIsTheLevelItsLayoutTheTracksTheThirtyTwoFieldsInO
 }
 
 // A train set written by hand in the file's order (state machine, entry push, slot counts, combo, pieces;
-// a piece's body, its cars with their types, car fields, engine bit and slots) is read into the right
-// places, and the game writes the very same bytes back.
+// a piece's body, its cars with their types, car fields, engine bit and slots), then the level's fields, is
+// read into the right places, and the game writes the very same bytes back.
 TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackByteForByte) {
     controller = makeLevel(kLevel, true);
     const size_t tracks = controller->level->getTracks().size();
+    // The level's tuning as the set-up gives it; a stream with any other is damaged.
+    const GameController& c = *controller;
+    const float limits[] = {c.trainSpeedMax, c.trainSpeedMin, 0, c.mixedWagonChance};  // 0: no danger assist
+    const float drives[] = {c.pushFar, c.pushNear, c.sprintPush, c.crowdPush, c.sprintFraction, c.refillFraction};
+    const float difficulty = c.difficulty, bonusInterval = float(c.bonusInterval);
+    const int32_t trainsTotal = c.trainsTotal, slotBudget = c.slotBudget;
     discardUnsaved();
 
     Packet out(Packet::PERSISTENT | Packet::TRANSFER, 64);
@@ -251,16 +257,23 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
         int32_t none = 0;
         out.doInt(none);
     }
-    for (int i = 0; i < 32; ++i) {
-        const bool isInt = (i >= 15 && i <= 20) || (i >= 25 && i <= 29);
-        if (isInt) {
-            int32_t v = 100 + i;
-            out.doInt(v);
-        } else {
-            float v = 0.5f * float(i);
-            out.doRaw32(v);
-        }
-    }
+    // The level's own fields, each a value play can give: 40.5 s on both clocks, a slow bonus running and a
+    // reverse bonus over, some throws, a streak of 7 and 12 of the budget's slots done.
+    const auto raw = [&](float v) { out.doRaw32(v); };
+    const auto whole = [&](int32_t v) { out.doInt(v); };
+    raw(40.5f);
+    raw(40.5f);
+    for (float f : limits) raw(f);
+    for (float f : {42.5f, 0.0f, 30.0f}) raw(f);  // slow, stop and reverse until
+    for (float f : drives) raw(f);
+    for (int32_t i : {30, 20, 5, 7, 3, 2}) whole(i);  // shots, right, wrong, streak, bonuses made and taken
+    raw(3.25f);                                       // the first arrival
+    raw(0);                                           // won at
+    raw(difficulty);
+    raw(12.0f / float(slotBudget));  // progress
+    for (int32_t i : {trainsTotal, 2, slotBudget, 20, 12}) whole(i);
+    raw(bonusInterval);
+    raw(55.5f);  // the next bonus
     uint32_t marker = 0x12345678u;
     out.doRaw32(marker);
     out.rewindToRead();
@@ -295,11 +308,16 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
     EXPECT_EQ(slots[0]->pItem->type, 11);
     EXPECT_EQ(slots[1]->wantedKind, 2);
     EXPECT_FALSE(slots[1]->pItem);
-    EXPECT_EQ(controller->time, 0.0);
-    EXPECT_EQ(controller->worldLayer->time, 0.5);
-    EXPECT_EQ(controller->nextBonusTime, 15.5);
-    EXPECT_EQ(controller->shotsFired, 115);
-    EXPECT_EQ(controller->slotsDone, 129);
+    EXPECT_EQ(controller->time, 40.5);
+    EXPECT_EQ(controller->slowUntil, 42.5);
+    EXPECT_EQ(controller->reverseUntil, 30.0);
+    EXPECT_EQ(controller->startTime, 3.25);
+    EXPECT_EQ(controller->nextBonusTime, 55.5);
+    EXPECT_EQ(controller->shotsFired, 30);
+    EXPECT_EQ(controller->placementStreak, 7);
+    EXPECT_EQ(controller->bonusesCollected, 2);
+    EXPECT_EQ(controller->trainsSent, 2);
+    EXPECT_EQ(controller->slotsDone, 12);
     EXPECT_EQ(controller->saveToBytes(), bytes);
 }
 
@@ -483,6 +501,44 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
              frontSet(c).firstTrain()->body.position.x = 3e38f;
          }, nullptr},
         {"a train speed of 1e30", [](GameController& c) { frontSet(c).firstTrain()->body.velocity.x = -1e30f; }, nullptr},
+        // The level's own fields: the set-up's tuning, and what play makes of the rest.
+        {"a level clock of 1.47e19 s", [](GameController& c) { c.time = c.worldLayer->time = 1.47e19; }, nullptr},
+        {"a day and a second on the clocks", [](GameController& c) { c.time = c.worldLayer->time = 86401; }, nullptr},
+        {"the play field's clock apart", [](GameController& c) { c.worldLayer->time += 1; }, nullptr},
+        {"the least train speed above the greatest", [](GameController& c) {
+             c.trainSpeedMax = 1.28e7f;
+             c.trainSpeedMin = 8.6e11f;
+         }, nullptr},
+        {"a greatest train speed the set-up never gives", [](GameController& c) { c.trainSpeedMax = 1500; }, nullptr},
+        {"a drive the set-up never gives", [](GameController& c) { c.pushFar = 600; }, nullptr},
+        {"another slot budget", [](GameController& c) { c.slotBudget -= 1; }, nullptr},
+        {"a danger assist the rules never give", [](GameController& c) { c.dangerAssist = 0.9f; }, nullptr},
+        {"a slow bonus running past its eight seconds", [](GameController& c) { c.slowUntil = c.time + 9; }, nullptr},
+        {"the next bonus beyond the timer's reach", [](GameController& c) { c.nextBonusTime = c.time + 26; }, nullptr},
+        {"the time of a win", [](GameController& c) { c.endTime = c.worldLayer->time; }, nullptr},
+        {"a first arrival after the clock", [](GameController& c) { c.startTime = c.worldLayer->time + 1; }, nullptr},
+        {"a negative shot count", [](GameController& c) { c.shotsFired = -1; }, nullptr},
+        {"more shots than the launcher reloads for", [](GameController& c) {
+             c.shotsFired = int32_t(8 * c.time) + 101;
+         }, nullptr},
+        {"more wrong placements than shots", [](GameController& c) { c.incorrectPlacements = c.shotsFired + 1; }, nullptr},
+        {"a streak longer than the correct placements", [](GameController& c) {
+             c.placementStreak = c.correctPlacements + 1;
+         }, nullptr},
+        {"more bonuses than the timer makes", [](GameController& c) {
+             c.bonusesSpawned = int32_t(2 * c.time / c.bonusInterval) + 2;
+         }, nullptr},
+        {"more bonuses taken than made", [](GameController& c) { c.bonusesCollected = c.bonusesSpawned + 1; }, nullptr},
+        {"more trains sent than the level has", [](GameController& c) { c.trainsSent = c.trainsTotal + 1; }, nullptr},
+        {"a train set on the track never sent", [](GameController& c) { c.trainsSent = 0; }, nullptr},
+        {"more slots made than the budget", [](GameController& c) { c.slotsCreated = c.slotBudget + 1; }, nullptr},
+        {"progress not the share of slots done", [](GameController& c) { c.progress = 0.5f; }, nullptr},
+        {"a train set planning past the budget", [](GameController& c) {
+             frontSet(c).plannedSlots = c.slotBudget + 1;
+         }, nullptr},
+        {"a combo longer than the set's wagons allow", [](GameController& c) {
+             frontSet(c).comboCount = frontSet(c).createdSlots + 2;
+         }, nullptr},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -592,6 +648,9 @@ TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStart
         {"cut to 200 bytes", fileOf(Bytes(good.begin(), good.begin() + 200))},
         {"a train of mass 0", fileOf(massless)},
         {"a field not a number", fileOf(notANumber)},
+        // Accepted once: no trains, the clock at 1.47e19 s, the least train speed above the greatest.
+        {"the level left empty for good",
+         fileOf(testsupport::readFileBytes(testsupport::sourcePath("tests/game/level/savedgame-empty-level-5.bin")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
