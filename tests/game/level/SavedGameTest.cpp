@@ -673,7 +673,8 @@ TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStart
         controller = nullptr;
         EXPECT_TRUE(std::filesystem::is_regular_file(savedPath())) << "the next save is written beside it";
         EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
-        std::filesystem::permissions(savedPath() + ".damaged", std::filesystem::perms::owner_all);
+        std::error_code none;  // nothing to open up when nothing was set aside
+        std::filesystem::permissions(savedPath() + ".damaged", std::filesystem::perms::owner_all, none);
     }
     EXPECT_NE(logText().find("FileManager::loadUserFile(): '" + savedPath() + "' cannot be opened; kept as '" +
                              savedPath() + ".damaged', defaults used."),
