@@ -5,6 +5,7 @@
 // give, and any failure leaves the level to start afresh. A file that cannot be read or is damaged is set
 // aside as the other user files are, so that the next save does not replace the player's copy.
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -101,6 +102,16 @@ bool holds(const PlayRange& range) {
 
 bool holdAll(std::initializer_list<PlayRange> ranges) {
     return std::all_of(ranges.begin(), ranges.end(), holds);
+}
+
+// Whether a value read back is the one the same formula gives here: another build of the game may round a
+// float computation in its last bit differently. Not a number is never the same.
+bool sameValue(double read, double given) {
+    return std::abs(read - given) <= 1e-6 * std::max(1.0, std::abs(given));
+}
+
+bool sameValues(const std::vector<double>& read, const std::vector<double>& given) {
+    return read.size() == given.size() && std::equal(read.begin(), read.end(), given.begin(), sameValue);
 }
 
 }  // namespace
@@ -222,7 +233,7 @@ GameController::SavedGameRead GameController::readSavedGame(const std::vector<ui
     serialize(packet);
     uint32_t marker = 0;
     packet.doRaw32(marker);
-    if (packet.hasError() || marker != kEndMarker || tuning() != setUp || !holdsPlayValues()) {
+    if (packet.hasError() || marker != kEndMarker || !sameValues(tuning(), setUp) || !holdsPlayValues()) {
         logMethod("GameController::load", u"The saved game is damaged; the level starts afresh.");
         abandonSavedGame();
         return SavedGameRead::Damaged;
@@ -231,8 +242,8 @@ GameController::SavedGameRead GameController::readSavedGame(const std::vector<ui
 }
 
 // The set-up gives these from the level number and the level's design (its tracks), and no rule of play
-// changes them, so a level in play holds exactly what the set-up gives: its speed limits (1000 forwards,
-// 2000 backwards, the least below the greatest), drives, sprint and refill markers, difficulty, bonus interval,
+// changes them, so a level in play holds what the set-up gives: its speed limits (1000 forwards, 2000
+// backwards, the least below the greatest), drives, sprint and refill markers, difficulty, bonus interval,
 // trains and slots to send. The tracks were built with them, too.
 std::vector<double> GameController::tuning() const {
     return {trainSpeedMax, trainSpeedMin,       mixedWagonChance,  pushFar,        pushNear,
@@ -274,9 +285,9 @@ bool GameController::holdsPlayValues() const {
         {nextBonusTime, 0, clockAndSlack + 1.5 * bonusInterval},
     });
     // Set every frame from the danger: none, or with trains near the tunnel a share that falls with difficulty.
-    const bool assist = dangerAssist == 0 || dangerAssist == 0.75f - 0.25f * difficulty;
+    const bool assist = dangerAssist == 0 || sameValue(dangerAssist, 0.75f - 0.25f * difficulty);
     // Set whenever a car is done, from the slots done.
-    const bool done = progress == std::min(float(slotsDone) / float(slotBudget), 1.0f);
+    const bool done = sameValue(progress, std::min(float(slotsDone) / float(slotBudget), 1.0f));
     return ranges && assist && done && setsHoldPlayValues();
 }
 
