@@ -1,9 +1,20 @@
 // The end of a level as a player meets it: a level continued from its saved game is already won, the
-// results screen comes up over it, and a click made while the level was ending does not take it away.
-#include "engine/foundation/serialise/Packet.h"
+// results screen comes up over it, and a button held down while the level was ending does not take it away;
+// a click once it shows does. A press that first reads as pressed in the results' first frame on top (a
+// click made as the level ends) is ContextManagerTest's to catch
+// (APressSeenInTheFirstFrameOnTopDoesNotSkipTheScreen): here the press comes seconds before the results, and
+// a press reads as pressed for one frame only.
 #include "engine/foundation/text/TextUtils.h"
 #include "frontend/players/ProfileManager.h"
-#include "game/level/LevelDesign.h"
+#include "game/LevelFixture.h"
+#include "game/level/LevelBase.h"
+#include "game/level/LiveChildren.h"
+#include "game/track/Car.h"
+#include "game/track/Track.h"
+#include "game/track/Train.h"
+#include "game/track/TrainSet.h"
+
+// Last: the harness brings in Xlib, whose macros would clash with the headers above.
 #include "program/ProgramHarness.h"
 
 namespace programtest {
@@ -12,38 +23,47 @@ namespace {
 
 const std::string kSaving = "Global::saveUserData(): Saving.";
 
+// The first level played in this process, as the level screen's tests play it, with every slot served as
+// soon as it comes (as a chain reaction serves them); its saved game is taken by the game's own writer when
+// the last train has left and the level has not yet seen it, so every value in it is one play gives.
+class FirstLevelPlayedOut : public leveltest::LevelTest {
+public:
+    FirstLevelPlayedOut() { SetUp(); }
+    ~FirstLevelPlayedOut() override { TearDown(); }
+    void TestBody() override {}
+
+    // The saved game of the level with every train sent and none left; empty when it never got there.
+    std::vector<uint8_t> savedOnceEmpty() {
+        game().gameConfiguration.bTutorial = 0;
+        GameController* screen = makeLevel(0, true);
+        screen->gotoState(GameController::STATE_PLAYING, 0);
+        std::vector<uint8_t> bytes;
+        for (int frame = 0; frame < 20000 && screen->state == GameController::STATE_PLAYING; ++frame) {
+            for (Track* track : screen->level->getTracks())
+                for (TrainSet* set = track->firstTrainSet(); set; set = LiveChildren<TrainSet>::after(*set))
+                    for (Train* train = set->firstTrain(); train; train = LiveChildren<Train>::after(*train))
+                        for (Car* car = train->firstCar(); car; car = car->carBehind()) car->fillOpenSlots();
+            screen->update(0, 0);
+            if (screen->trainsSent == screen->trainsTotal && screen->level->countTrainSets() == 0) {
+                bytes = screen->saveToBytes();
+                break;
+            }
+        }
+        screen->state = GameController::STATE_CREATED;  // goes unsaved
+        delete screen;
+        return bytes;
+    }
+};
+
 // One player whose first level was saved in play with every train sent and none left on the track: the
 // level continued from it is won in its first frame.
 void seedWonLevel() {
+    const std::vector<uint8_t> saved = FirstLevelPlayedOut().savedOnceEmpty();
+    ASSERT_FALSE(saved.empty()) << "the first level played out";
     ProfileManager profiles;
     profiles.addProfile(u"Tester");
     ProfileData& profile = profiles.profiles[profiles.currentProfile];
-
-    Packet out(Packet::PERSISTENT | Packet::TRANSFER, 256);
-    int32_t level = 0, trainSets = 0;
-    out.doInt(level);
-    uint32_t layout = levelLayoutStamp(level);  // the game refuses a level saved on another layout
-    out.doRaw32(layout);
-    out.doInt(trainSets);  // the first level runs on one track
-    auto raw = [&](float value) { out.doRaw32(value); };
-    auto whole = [&](int32_t value) { out.doInt(value); };
-    raw(20);  // the screen's clock
-    raw(20);  // the play field's clock
-    for (float f : {1.0f, 0.5f, 0.0f, 0.0f}) raw(f);  // speed limits, danger assist, mixed wagons
-    for (float f : {0.0f, 0.0f, 0.0f}) raw(f);        // slow, stop and reverse until
-    for (float f : {1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.9f}) raw(f);  // drives and markers
-    for (int32_t i : {12, 12, 0, 12, 0, 0}) whole(i);  // shots, right, wrong, streak, bonuses made and taken
-    raw(2);                                               // first train's arrival
-    raw(0);                                               // won at
-    raw(0);                                               // difficulty
-    raw(0.95f);                                           // progress
-    for (int32_t i : {1, 1, 12, 12, 12}) whole(i);        // trains planned and sent, slots planned, made, done
-    raw(17);                                              // bonus interval
-    raw(30);                                              // next bonus
-    uint32_t marker = 0x12345678u;
-    out.doRaw32(marker);
-    testsupport::writeFileBytes(wstringToSystemUtf8(profile.getSavedGamePath()),
-                                std::vector<uint8_t>(out.getData(), out.getData() + out.getSize()));
+    testsupport::writeFileBytes(wstringToSystemUtf8(profile.getSavedGamePath()), saved);
     profile.bHasSavedGame = 1;
     profiles.save();
 }

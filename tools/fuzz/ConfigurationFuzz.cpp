@@ -1,7 +1,9 @@
 // The configuration and high-score record as the game loads it: the stored bytes over the record, the
 // range checks, then what the screens read of it (settings, high-score rows) and a new entry as the end
-// of a game adds it. A setting outside its range after the checks is a finding.
+// of a game adds it. A setting or high-score entry outside its range after the checks, or a table out of
+// order, is a finding.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -51,7 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expectWithin(binding.key, 0, 255);
         expectWithin(binding.padKey, 0, 455);
     }
-    for (const HIGHSCOREENTRY& entry : config.highScores) {
+    for (int32_t i = 0; i < GameConfigurationRecord::kHighScoreCount; ++i) {
+        const HIGHSCOREENTRY& entry = config.highScores[i];
+        expectWithin(int32_t(entry.name.getText().size()), 0, int32_t(HIGHSCOREENTRY::kLongestName));
+        expectWithin(entry.level, 0, HIGHSCOREENTRY::kLastLevel);
+        expectWithin(entry.score, i + 1 < GameConfigurationRecord::kHighScoreCount ? config.highScores[i + 1].score : 0,
+                     i > 0 ? config.highScores[i - 1].score : INT32_MAX);
         const std::u16string row = ContextHighScores::nameText(entry) + ContextHighScores::levelText(entry.level) +
                                    Global::int2text(entry.score);
         fuzz::touch(row.data(), row.size() * 2);

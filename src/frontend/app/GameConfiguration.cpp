@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/core/Logger.h"
 #include "engine/foundation/core/SystemUtils.h"
 #include "engine/foundation/files/FileManager.h"
 #include "engine/foundation/maths/Random.h"
 #include "engine/foundation/serialise/MD5.h"
+#include "engine/foundation/text/TextUtils.h"
 #include "language/TextId.h"
 
 namespace {
@@ -144,6 +146,20 @@ void GameConfiguration::clampToRanges() {
         if (!inRange(controls[i].padKey, 0, kLastInputCode)) controls[i].padKey = kDefaultControls[i].padKey;
     }
     clampCountry();
+    clampHighScores();
+}
+
+// An entry outside the ranges the game gives would be drawn across the table's columns; each is brought into
+// them (and marked unsigned), each change logged. The table is then put back in order of falling score, on
+// which the insertion of a new entry relies; entries of equal score keep their order.
+void GameConfiguration::clampHighScores() {
+    for (int32_t i = 0; i < kHighScoreCount; ++i)
+        for (const std::u16string& change : highScores[i].clampToRanges())
+            logMethod("GameConfiguration::load", format(u"High score %d: %s.", i, change));
+    const auto fallingScore = [](const HIGHSCOREENTRY& a, const HIGHSCOREENTRY& b) { return a.score > b.score; };
+    if (std::is_sorted(highScores, highScores + kHighScoreCount, fallingScore)) return;
+    std::stable_sort(highScores, highScores + kHighScoreCount, fallingScore);
+    logMethod("GameConfiguration::load", u"High scores put back in order of falling score.");
 }
 
 // The country is stored three times (list position, code, direction); unless the code is the list's code at
@@ -187,7 +203,7 @@ int32_t GameConfiguration::addHighScore(int32_t score, int32_t level, bool sign,
     entry.level = level;
     entry.time = clock();
     if (!sign) {
-        entry.digest[0] = 1;
+        entry.markUnsigned();
         return rank;
     }
     MD5Digest digest = MD5Digest::computeKeyed(highScoreSigningKey, &entry, sizeof(HIGHSCOREENTRY));

@@ -123,12 +123,14 @@ public:
     static std::u16string getFileName();
 
     // Brings a record read from the configuration file into range: every setting outside its range takes its
-    // default (load calls it after a successful read).
+    // default, every high-score entry is brought into the entry's ranges (logged, the entry then unsigned) and
+    // the table is put in order of falling score (load calls it after a successful read).
     void clampToRanges();
 
 private:
     GameConfigurationRecord& record() { return *this; }
     void clampCountry();
+    void clampHighScores();
 
     // Ties the high-score entries to this game so that altered entries can be told apart; it is an
     // integrity tag, not a secret, and it is never logged.

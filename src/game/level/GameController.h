@@ -66,12 +66,14 @@ public:
     bool save();
     // Reads the current profile's saved game into this freshly built screen; false when it cannot (missing,
     // for another level or damaged), and the creator then discards the screen. The has-saved-game flag is
-    // cleared on disk before the file is read, so a file that fails is never tried again.
+    // cleared on disk before the file is read, so a file that fails is never tried again; one that is there
+    // but cannot be read, or is damaged, is set aside (FileManager::rejectUserFile) before a save replaces it.
     bool load();
     // The saved game's bytes for the level in play: the level number, this screen's stream, the end marker.
     std::vector<uint8_t> saveToBytes();
     // Sets this freshly built screen up for the current profile's level and reads saved-game bytes into it,
-    // as load does with the file's bytes; false when the bytes are for another level or damaged (logged).
+    // as load does with the file's bytes; false when the bytes are for another level or damaged, or hold a
+    // value play cannot give (logged).
     bool loadFromBytes(const std::vector<uint8_t>& bytes);
 
     // Difficulty, music, budgets and drives from the current profile's level, the level itself, the camera
@@ -240,8 +242,17 @@ private:
     void applyLevelTables(int32_t levelNumber, int32_t world);
     void buildLevelObject(int32_t levelNumber);
     void chooseTipScreen(int32_t levelNumber);
+    // What reading a saved game came to: a level in play, a save of another level or layout (logged, the
+    // file stays), or a damaged one.
+    enum class SavedGameRead { Loaded, OtherLevel, Damaged };
+
     void prepareForSavedGame();
-    bool readSavedGame(const std::vector<uint8_t>& bytes);
+    SavedGameRead readSavedGame(const std::vector<uint8_t>& bytes);
     void abandonSavedGame();
     void serializeFields(Packet& packet);
+    // The level's tuning as the set-up gives it, in one list.
+    std::vector<double> tuning() const;
+    // Whether the fields read from a saved game, and its train sets' counters, are ones play can give.
+    bool holdsPlayValues() const;
+    bool setsHoldPlayValues() const;
 };

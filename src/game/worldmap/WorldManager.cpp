@@ -6,7 +6,6 @@
 #include "engine/foundation/core/ErrorManager.h"
 #include "engine/foundation/core/Logger.h"
 #include "engine/foundation/core/Qel.h"
-#include "engine/foundation/files/FileManager.h"
 #include "engine/foundation/objects/ResourceManager.h"
 #include "engine/foundation/text/TextUtils.h"
 #include "engine/media/QelAudio.h"
@@ -31,6 +30,7 @@
 #include "game/worldmap/ContextRestartConfirm.h"
 #include "game/worldmap/WorldMapPlayButton.h"
 #include "game/worldmap/WorldMarker.h"
+#include "platform/UserFiles.h"
 
 namespace {
 
@@ -160,7 +160,9 @@ void WorldManager::resumeSavedLevel() {
     ProfileData* profile = currentProfile();
     if (!game || !profile || !profile->bHasSavedGame) return;
     const std::u16string path = profile->getSavedGamePath();
-    if (!FileManager::fileExistsDisk(path)) return;
+    // A missing file is not reported; one that is there but cannot be read goes to the load, which sets it
+    // aside like a damaged one so that the next save does not replace it.
+    if (!platform::pathExists(wstringToSystemUtf8(path))) return;
     logMethod("WorldManager::WorldManager", u"Found saved game. Loading...");
     game->gameController = new GameController();
     if (game->gameController->load()) {

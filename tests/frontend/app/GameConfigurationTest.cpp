@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/EngineFixture.h"
 #include "engine/foundation/serialise/CheckedBlob.h"
 #include "engine/foundation/serialise/MD5.h"
 #include "frontend/UserDataFixture.h"
@@ -175,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"FpsMin", 2972, 4, INT_MIN, 100}, RangeCase{"SoundQualityHigh", 2984, 4, 2, 2},
                       RangeCase{"SoundQualityAbove", 2984, 4, 3, 1}, RangeCase{"SoundVolumeAbove", 2988, 4, 25, 24},
                       RangeCase{"SoundVolumeNegative", 2988, 4, -1, 24}, RangeCase{"MusicVolumeZero", 2992, 4, 0, 0},
-                      RangeCase{"MusicVolumeAbove", 2992, 4, 1000, 15}, RangeCase{"CountryLastWithoutItsCode", 3020, 4, 240, 0},
+                      RangeCase{"MusicVolumeAbove", 2992, 4, 1000, 15},
+                      RangeCase{"CountryLastWithoutItsCode", 3020, 4, 240, 0},
                       RangeCase{"CountryAbove", 3020, 4, 241, 0}, RangeCase{"CountryNegative", 3020, 4, -3, 0},
                       RangeCase{"FullScreenOff", 2976, 1, 0, 0}, RangeCase{"FullScreenTwo", 2976, 1, 2, 1},
                       RangeCase{"VSyncByte", 2979, 1, 255, 0}, RangeCase{"ColorizeMouse", 3002, 1, 9, 1},
@@ -336,6 +338,85 @@ TEST_F(GameConfigurationTest, UnsignedAndDefaultEntriesHaveFixedDigests) {
     EXPECT_EQ(std::memcmp(config.highScores[3].digest, zero, 16), 0);
     EXPECT_EQ(config.addHighScore(95000, 4, false, u"Ann"), 1);
     EXPECT_EQ(std::memcmp(config.highScores[1].digest, unsignedMark, 16), 0);
+}
+
+// A table with a valid check but entries the game never writes (names that run under the score column,
+// levels and scores outside what play gives): each entry is brought into range and logged, a changed entry
+// loses its signature, and the table is put back in order of falling score. Entries in range stay as read.
+TEST_F(GameConfigurationTest, LoadedHighScoresAreBroughtIntoRangeUnsignedAndInOrder) {
+    struct Row {
+        std::string name;  // bytes of the name field; a name of 256 bytes has no terminator
+        int32_t level, score;
+        bool sign;
+    };
+    const Row stored[6] = {
+        {"Ann", 30, INT32_MAX, true},  {std::string(128, 'W'), 12, 150000, true},
+        {"Bo", 84, 120000, true},      {"Cyrillus Vanderm", 5, 110000, true},
+        {"Di", -1, -INT32_MAX, false}, {std::string(256, 'X'), 3, 90000, true},
+    };
+    std::vector<uint8_t> signedAnn, signedCy;
+    {
+        GameConfiguration config(kTestKey, fixedClock);
+        for (int i = 0; i < 6; ++i) {
+            HIGHSCOREENTRY& entry = config.highScores[i];
+            std::memset(entry.name.bytes, 0, sizeof entry.name.bytes);
+            std::memcpy(entry.name.bytes, stored[i].name.data(), stored[i].name.size());
+            entry.level = stored[i].level;
+            entry.score = stored[i].score;
+            std::memset(entry.digest, 0, sizeof entry.digest);
+            if (!stored[i].sign)
+                entry.markUnsigned();
+            else
+                std::memcpy(entry.digest, MD5Digest::computeKeyed(kTestKey, &entry, sizeof entry).bytes, 16);
+        }
+        signedAnn = recordBytes(config.highScores[0]);
+        signedCy = recordBytes(config.highScores[3]);
+        writeUserFile(bytesOf(config), "Vivadevi.hst");
+    }
+    LoggedEngine logged;
+    testsupport::ScopedEnv userData{"XDG_DATA_HOME", dir.path()};
+    GameConfiguration loaded(kTestKey, fixedClock);
+
+    const uint8_t unsignedMark[16] = {1};
+    struct Expected {
+        std::u16string name;
+        int32_t level, score;
+        bool unsignedNow;
+    };
+    const Expected table[10] = {
+        {u"Ann", 30, INT32_MAX, false},
+        {std::u16string(16, u'W'), 12, 150000, true},
+        {u"Bo", 83, 120000, true},
+        {u"Cyrillus Vanderm", 5, 110000, false},  // 16 characters, as long as the name entry takes
+        {std::u16string(16, u'X'), 3, 90000, true},
+        {u"", 0, 40000, false},
+        {u"", 0, 30000, false},
+        {u"", 0, 20000, false},
+        {u"", 0, 10000, false},
+        {u"Di", 0, 0, true},  // was fifth: a score of 0 goes last
+    };
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const HIGHSCOREENTRY& entry = loaded.highScores[i];
+        EXPECT_EQ(entry.name.getText(), table[i].name);
+        EXPECT_EQ(entry.level, table[i].level);
+        EXPECT_EQ(entry.score, table[i].score);
+        EXPECT_EQ(std::memcmp(entry.digest, unsignedMark, 16) == 0, table[i].unsignedNow);
+    }
+    EXPECT_EQ(recordBytes(loaded.highScores[0]), signedAnn) << "an entry in range keeps its bytes and signature";
+    EXPECT_EQ(recordBytes(loaded.highScores[3]), signedCy);
+    std::vector<std::string> loads;
+    for (const std::string& line : logged.logTexts())
+        if (line.rfind("GameConfiguration::load", 0) == 0) loads.push_back(line);
+    EXPECT_EQ(loads, (std::vector<std::string>{
+                         "GameConfiguration::load(): High score 1: name of 128 characters cut to 16.",
+                         "GameConfiguration::load(): High score 2: level 84 out of range, set to 83.",
+                         "GameConfiguration::load(): High score 4: level -1 out of range, set to 0.",
+                         "GameConfiguration::load(): High score 4: score -2147483647 out of range, set to 0.",
+                         "GameConfiguration::load(): High score 5: name without terminator, cut.",
+                         "GameConfiguration::load(): High score 5: name of 255 characters cut to 16.",
+                         "GameConfiguration::load(): High scores put back in order of falling score.",
+                     }));
 }
 
 }  // namespace

@@ -120,4 +120,30 @@ TEST_P(SavedMidwayTest, ALoadedLevelSavesTheSameBytesAndPlaysOnToAnEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SavedMidwayTest, ::testing::Values(3, 21));
 
+// The saved game refuses every value play cannot give; what a player leaves a level in is always taken:
+// a scripted player's level, saved every five seconds of play on the first level of each world and on the
+// last, reads back every time.
+class PlayedSavesTest : public LevelSimulation, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(PlayedSavesTest, EverySaveOfALevelInPlayReadsBack) {
+    constexpr int32_t kFrames = 2400, kEvery = 300;
+    const int32_t levelNumber = GetParam();
+    begin(levelNumber, kSeed, true);
+    std::vector<std::vector<uint8_t>> saves;
+    for (int32_t frame = 1; frame <= kFrames && controller; ++frame) {
+        step();
+        if (frame % kEvery == 0 && controller && controller->state == GameController::STATE_PLAYING)
+            saves.push_back(controller->saveToBytes());
+    }
+    finish();
+    ASSERT_GE(saves.size(), 3u);
+    for (size_t i = 0; i < saves.size(); ++i) {
+        EXPECT_TRUE(resume(levelNumber, kSeed, saves[i], false)) << "the save after " << (i + 1) * kEvery << " frames";
+        finish();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlayedSavesTest,
+                         ::testing::Values(0, 4, 8, 12, 17, 22, 27, 33, 39, 45, 52, 59, 66, 74, 82));
+
 }  // namespace

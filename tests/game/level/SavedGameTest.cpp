@@ -1,7 +1,9 @@
 // The saved game: the stream's order and encodings, a level in play written and read back (the same bytes
 // again after the first narrowing), the moments that save (destructor, engine pause) and the has-saved-game
-// flag, a failed write keeping the old file, and a table of damaged files that each fail cleanly: false,
-// the flag cleared on disk, nothing written back, no level resumed.
+// flag, a failed write keeping the old file, and a table of damaged files (values play never gives among
+// them) that each fail cleanly: false, the flag cleared on disk, the file set aside, no level resumed.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -192,11 +194,17 @@ TEST_F(SavedGameTest, TheStreamIsTheLevelItsLayoutTheTracksTheThirtyTwoFieldsInO
 }
 
 // A train set written by hand in the file's order (state machine, entry push, slot counts, combo, pieces;
-// a piece's body, its cars with their types, car fields, engine bit and slots) is read into the right
-// places, and the game writes the very same bytes back.
+// a piece's body, its cars with their types, car fields, engine bit and slots), then the level's fields, is
+// read into the right places, and the game writes the very same bytes back.
 TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackByteForByte) {
     controller = makeLevel(kLevel, true);
     const size_t tracks = controller->level->getTracks().size();
+    // The level's tuning as the set-up gives it; a stream with any other is damaged.
+    const GameController& c = *controller;
+    const float limits[] = {c.trainSpeedMax, c.trainSpeedMin, 0, c.mixedWagonChance};  // 0: no danger assist
+    const float drives[] = {c.pushFar, c.pushNear, c.sprintPush, c.crowdPush, c.sprintFraction, c.refillFraction};
+    const float difficulty = c.difficulty, bonusInterval = float(c.bonusInterval);
+    const int32_t trainsTotal = c.trainsTotal, slotBudget = c.slotBudget;
     discardUnsaved();
 
     Packet out(Packet::PERSISTENT | Packet::TRANSFER, 64);
@@ -249,16 +257,23 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
         int32_t none = 0;
         out.doInt(none);
     }
-    for (int i = 0; i < 32; ++i) {
-        const bool isInt = (i >= 15 && i <= 20) || (i >= 25 && i <= 29);
-        if (isInt) {
-            int32_t v = 100 + i;
-            out.doInt(v);
-        } else {
-            float v = 0.5f * float(i);
-            out.doRaw32(v);
-        }
-    }
+    // The level's own fields, each a value play can give: 40.5 s on both clocks, a slow bonus running and a
+    // reverse bonus over, some throws, a streak of 7 and 12 of the budget's slots done.
+    const auto raw = [&](float v) { out.doRaw32(v); };
+    const auto whole = [&](int32_t v) { out.doInt(v); };
+    raw(40.5f);
+    raw(40.5f);
+    for (float f : limits) raw(f);
+    for (float f : {42.5f, 0.0f, 30.0f}) raw(f);  // slow, stop and reverse until
+    for (float f : drives) raw(f);
+    for (int32_t i : {30, 20, 5, 7, 3, 2}) whole(i);  // shots, right, wrong, streak, bonuses made and taken
+    raw(3.25f);                                       // the first arrival
+    raw(0);                                           // won at
+    raw(difficulty);
+    raw(12.0f / float(slotBudget));  // progress
+    for (int32_t i : {trainsTotal, 2, slotBudget, 20, 12}) whole(i);
+    raw(bonusInterval);
+    raw(55.5f);  // the next bonus
     uint32_t marker = 0x12345678u;
     out.doRaw32(marker);
     out.rewindToRead();
@@ -293,11 +308,16 @@ TEST_F(SavedGameTest, AHandWrittenStreamReadsIntoTheRightFieldsAndIsWrittenBackB
     EXPECT_EQ(slots[0]->pItem->type, 11);
     EXPECT_EQ(slots[1]->wantedKind, 2);
     EXPECT_FALSE(slots[1]->pItem);
-    EXPECT_EQ(controller->time, 0.0);
-    EXPECT_EQ(controller->worldLayer->time, 0.5);
-    EXPECT_EQ(controller->nextBonusTime, 15.5);
-    EXPECT_EQ(controller->shotsFired, 115);
-    EXPECT_EQ(controller->slotsDone, 129);
+    EXPECT_EQ(controller->time, 40.5);
+    EXPECT_EQ(controller->slowUntil, 42.5);
+    EXPECT_EQ(controller->reverseUntil, 30.0);
+    EXPECT_EQ(controller->startTime, 3.25);
+    EXPECT_EQ(controller->nextBonusTime, 55.5);
+    EXPECT_EQ(controller->shotsFired, 30);
+    EXPECT_EQ(controller->placementStreak, 7);
+    EXPECT_EQ(controller->bonusesCollected, 2);
+    EXPECT_EQ(controller->trainsSent, 2);
+    EXPECT_EQ(controller->slotsDone, 12);
     EXPECT_EQ(controller->saveToBytes(), bytes);
 }
 
@@ -395,6 +415,7 @@ struct DamagedCase {
     const char* name;
     std::function<void(GameController&)> change;  // applied to the level before it is written
     std::function<void(Bytes&)> damage;           // applied to the written bytes
+    bool setAside = true;                         // false: a save of another level or layout, left in place
 };
 
 Bytes noise(size_t size, uint32_t seed) {
@@ -424,14 +445,15 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
         {"cut in half", nullptr, [](Bytes& b) { b.resize(b.size() / 2); }},
         {"cut one byte short", nullptr, [](Bytes& b) { b.pop_back(); }},
         {"wrong end marker", nullptr, [](Bytes& b) { b.back() ^= 0x01; }},
-        {"noise", nullptr, [](Bytes& b) { b = noise(300, 7); }},
+        // Noise names another level, or another layout of this one: left in place like those.
+        {"noise", nullptr, [](Bytes& b) { b = noise(300, 7); }, false},
         {"noise after the level number", nullptr, [](Bytes& b) {
              const Bytes rest = noise(300, 11);
              b.resize(1);
              b.insert(b.end(), rest.begin(), rest.end());
-         }},
-        {"another level", nullptr, [](Bytes& b) { b[0] = kLevel + 1; }},
-        {"another layout of the level", nullptr, [](Bytes& b) { b[1] ^= 0x01; }},
+         }, false},
+        {"another level", nullptr, [](Bytes& b) { b[0] = kLevel + 1; }, false},
+        {"another layout of the level", nullptr, [](Bytes& b) { b[1] ^= 0x01; }, false},
         {"65 train sets on a track", [](GameController& c) {
              for (int i = 0; i < 65; ++i) c.level->getTracks().at(0)->addTrainSet(new TrainSet(nullptr));
          }, nullptr},
@@ -479,6 +501,44 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
              frontSet(c).firstTrain()->body.position.x = 3e38f;
          }, nullptr},
         {"a train speed of 1e30", [](GameController& c) { frontSet(c).firstTrain()->body.velocity.x = -1e30f; }, nullptr},
+        // The level's own fields: the set-up's tuning, and what play makes of the rest.
+        {"a level clock of 1.47e19 s", [](GameController& c) { c.time = c.worldLayer->time = 1.47e19; }, nullptr},
+        {"a day and a second on the clocks", [](GameController& c) { c.time = c.worldLayer->time = 86401; }, nullptr},
+        {"the play field's clock apart", [](GameController& c) { c.worldLayer->time += 1; }, nullptr},
+        {"the least train speed above the greatest", [](GameController& c) {
+             c.trainSpeedMax = 1.28e7f;
+             c.trainSpeedMin = 8.6e11f;
+         }, nullptr},
+        {"a greatest train speed the set-up never gives", [](GameController& c) { c.trainSpeedMax = 1500; }, nullptr},
+        {"a drive the set-up never gives", [](GameController& c) { c.pushFar = 600; }, nullptr},
+        {"another slot budget", [](GameController& c) { c.slotBudget -= 1; }, nullptr},
+        {"a danger assist the rules never give", [](GameController& c) { c.dangerAssist = 0.9f; }, nullptr},
+        {"a slow bonus running past its eight seconds", [](GameController& c) { c.slowUntil = c.time + 9; }, nullptr},
+        {"the next bonus beyond the timer's reach", [](GameController& c) { c.nextBonusTime = c.time + 26; }, nullptr},
+        {"the time of a win", [](GameController& c) { c.endTime = c.worldLayer->time; }, nullptr},
+        {"a first arrival after the clock", [](GameController& c) { c.startTime = c.worldLayer->time + 1; }, nullptr},
+        {"a negative shot count", [](GameController& c) { c.shotsFired = -1; }, nullptr},
+        {"more shots than the launcher reloads for", [](GameController& c) {
+             c.shotsFired = int32_t(8 * c.time) + 101;
+         }, nullptr},
+        {"more wrong placements than shots", [](GameController& c) { c.incorrectPlacements = c.shotsFired + 1; }, nullptr},
+        {"a streak longer than the correct placements", [](GameController& c) {
+             c.placementStreak = c.correctPlacements + 1;
+         }, nullptr},
+        {"more bonuses than the timer makes", [](GameController& c) {
+             c.bonusesSpawned = int32_t(2 * c.time / c.bonusInterval) + 2;
+         }, nullptr},
+        {"more bonuses taken than made", [](GameController& c) { c.bonusesCollected = c.bonusesSpawned + 1; }, nullptr},
+        {"more trains sent than the level has", [](GameController& c) { c.trainsSent = c.trainsTotal + 1; }, nullptr},
+        {"a train set on the track never sent", [](GameController& c) { c.trainsSent = 0; }, nullptr},
+        {"more slots made than the budget", [](GameController& c) { c.slotsCreated = c.slotBudget + 1; }, nullptr},
+        {"progress not the share of slots done", [](GameController& c) { c.progress = 0.5f; }, nullptr},
+        {"a train set planning past the budget", [](GameController& c) {
+             frontSet(c).plannedSlots = c.slotBudget + 1;
+         }, nullptr},
+        {"a combo longer than the set's wagons allow", [](GameController& c) {
+             frontSet(c).comboCount = frontSet(c).createdSlots + 2;
+         }, nullptr},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,16 +549,27 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
         discardUnsaved();
         plantFile(bytes);
 
+        std::filesystem::remove(savedPath() + ".damaged");
+
         fresh();
         EXPECT_FALSE(controller->load());
         EXPECT_FALSE(profile().bHasSavedGame);
         EXPECT_FALSE(flagOnDisk()) << "a damaged file is never tried again, even after a crash";
         delete controller;  // as the world map discards it
         controller = nullptr;
-        EXPECT_EQ(savedFile(), bytes) << "nothing is written back over the damaged file";
         EXPECT_FALSE(profile().bHasSavedGame);
+        if (c.setAside) {
+            EXPECT_FALSE(std::filesystem::exists(savedPath())) << "set aside before a save can replace it";
+            EXPECT_EQ(testsupport::readFileBytes(savedPath() + ".damaged"), bytes);
+        } else {
+            EXPECT_EQ(savedFile(), bytes) << "nothing is written back over it";
+            EXPECT_FALSE(std::filesystem::exists(savedPath() + ".damaged"));
+        }
     }
     const std::string log = logText();
+    EXPECT_NE(log.find("FileManager::loadUserFile(): '" + savedPath() + "' is damaged; kept as '" + savedPath() +
+                       ".damaged', defaults used."),
+              std::string::npos);
     EXPECT_NE(log.find("GameController::load(): Error: was looking for level 5 but found 6."), std::string::npos);
     EXPECT_NE(log.find("GameController::load(): The saved game is damaged; the level starts afresh."),
               std::string::npos);
@@ -539,6 +610,75 @@ TEST_F(SavedGameTest, TheWorldMapResumesASavedLevelAndDropsADamagedOne) {
         EXPECT_EQ(game().gameController, nullptr);
         EXPECT_FALSE(profile().bHasSavedGame);
     }
+}
+
+// A saved game the world map cannot use is set aside as the other user files are, whatever is wrong with it:
+// one that cannot be opened (no permission, a folder in its place) as much as one refused as damaged. The
+// flag is cleared, the level starts afresh, and the next save of the level leaves the player's copy alone.
+TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStartsAfresh) {
+    playing(kLevel, 500);
+    const Bytes good = controller->saveToBytes();
+    SavedPhysicsBody& body = frontSet(*controller).firstTrain()->body;
+    const float mass = body.mass;
+    body.mass = 0;
+    const Bytes massless = controller->saveToBytes();
+    body.mass = mass;
+    controller->progress = std::numeric_limits<float>::quiet_NaN();
+    const Bytes notANumber = controller->saveToBytes();
+    discardUnsaved();
+    ASSERT_GT(good.size(), 200u);
+    const auto fileOf = [this](const Bytes& bytes) { return [this, bytes] { plantFile(bytes); }; };
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"without read permission",
+         [&] {
+             plantFile(good);
+             std::filesystem::permissions(savedPath(), std::filesystem::perms::none);
+         }},
+        {"a folder in its place",
+         [&] {
+             plantFile({});
+             std::filesystem::remove(savedPath());
+             std::filesystem::create_directory(savedPath());
+         }},
+        {"0 bytes", fileOf({})},
+        {"cut to 200 bytes", fileOf(Bytes(good.begin(), good.begin() + 200))},
+        {"a train of mass 0", fileOf(massless)},
+        {"a field not a number", fileOf(notANumber)},
+        // Accepted once: no trains, the clock at 1.47e19 s, the least train speed above the greatest.
+        {"the level left empty for good",
+         fileOf(testsupport::readFileBytes(testsupport::sourcePath("tests/game/level/savedgame-empty-level-5.bin")))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(savedPath());
+        std::filesystem::remove_all(savedPath() + ".damaged");
+        c.plant();
+        if (std::string(c.name) == "without read permission" && access(savedPath().c_str(), R_OK) == 0) continue;
+        const std::filesystem::file_type planted = std::filesystem::status(savedPath()).type();
+
+        auto* map = new WorldManager();
+        EXPECT_EQ(game().gameController, nullptr) << "the level starts afresh";
+        EXPECT_FALSE(profile().bHasSavedGame);
+        EXPECT_FALSE(flagOnDisk());
+        EXPECT_FALSE(std::filesystem::exists(savedPath()));
+        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
+        delete map;
+
+        playing(kLevel, 20);
+        delete controller;  // in play: it saves on the way
+        controller = nullptr;
+        EXPECT_TRUE(std::filesystem::is_regular_file(savedPath())) << "the next save is written beside it";
+        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
+        std::error_code none;  // nothing to open up when nothing was set aside
+        std::filesystem::permissions(savedPath() + ".damaged", std::filesystem::perms::owner_all, none);
+    }
+    EXPECT_NE(logText().find("FileManager::loadUserFile(): '" + savedPath() + "' cannot be opened; kept as '" +
+                             savedPath() + ".damaged', defaults used."),
+              std::string::npos);
 }
 
 // The player's way: a level in play when the program closes (the map goes and takes the level screen with
