@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "FontPagesFixture.h"
-#include "engine/media/TextureFixture.h"
 #include "game/track/SplinePath.h"
 #include "game/worldmap/WorldManager.h"
 #include "language/TextTable.h"
@@ -75,16 +74,7 @@ Ink inkOf(FontQuad& font, const std::u16string& text) {
     return ink;
 }
 
-class WorldNamesTest : public texturetest::TextureEngine {
-protected:
-    void SetUp() override {
-        TextureEngine::SetUp();
-        const std::string archive = testsupport::buildPath("Vivadevi.dat.1252");
-        ASSERT_TRUE(testsupport::pathExists(archive)) << archive;
-        fe.files->useWad(utf8ToWString(archive));
-    }
-    fonttest::StandInLanguage language;
-};
+class WorldNamesTest : public fontdata::FontArchiveEngine {};
 
 TEST_F(WorldNamesTest, EveryWorldNameLiesInsideTheMapPicture) {
     LoadedFont loaded(fontdata::kFonts[3]);
