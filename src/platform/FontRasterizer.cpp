@@ -30,6 +30,18 @@ struct FaceChoice {
     int index = 0;
 };
 
+// The face that stands in for a family the game asks for by name, ahead of the font configuration's own
+// substitute. The bitmap fonts' fallback draws player names in plain white without outline or shadow, so it
+// takes a sturdy, open face with large small letters and solid full stops rather than whatever sans-serif the
+// machine prefers (a lighter, narrower face on many desktops).
+struct StandIn {
+    const char* family;
+    const char* face;
+};
+constexpr StandIn kStandIns[] = {
+    {"Tahoma", "DejaVu Sans"},
+};
+
 // Asks the font configuration for the regular, upright outline face that best matches the family. The
 // name goes in as a plain value, never through the pattern-text parser.
 bool askFontConfiguration(const std::string& familyName, FaceChoice& choice) {
@@ -60,6 +72,16 @@ bool askFontConfiguration(const std::string& familyName, FaceChoice& choice) {
     return found;
 }
 
+// The family's stand-in when the machine has it (the font configuration answers with that very family),
+// else the font configuration's choice for the family itself.
+bool askForFamily(const std::string& familyName, FaceChoice& choice) {
+    for (const StandIn& standIn : kStandIns)
+        if (familyName == standIn.family && askFontConfiguration(standIn.face, choice) && choice.family == standIn.face)
+            return true;
+    choice = FaceChoice();
+    return askFontConfiguration(familyName, choice);
+}
+
 // The face chosen for a family, asked once per family: every later font of that family (other sizes) opens
 // the same file without going through the font configuration again.
 bool chooseFace(const std::string& familyName, FaceChoice& choice) {
@@ -69,7 +91,7 @@ bool chooseFace(const std::string& familyName, FaceChoice& choice) {
     auto it = chosen.find(familyName);
     if (it == chosen.end()) {
         FaceChoice fresh;
-        if (!askFontConfiguration(familyName, fresh)) return false;
+        if (!askForFamily(familyName, fresh)) return false;
         it = chosen.emplace(familyName, fresh).first;
     }
     choice = it->second;

@@ -35,8 +35,9 @@ struct PixelPicture {
 class FontRasterizer {
 public:
     // The installed face that best matches familyName (UTF-8; a family the machine lacks is substituted by
-    // the font configuration's choice), in its regular weight and upright, sized so that its ascent plus
-    // descent equal cellHeight pixels (values below 1 are taken as 1). Null when no face can be loaded.
+    // the face this layer prefers for it when that is installed, else by the font configuration's choice), in
+    // its regular weight and upright, sized so that its ascent plus descent equal cellHeight pixels (values
+    // below 1 are taken as 1). Null when no face can be loaded.
     static std::unique_ptr<FontRasterizer> open(const std::string& familyName, int32_t cellHeight);
     ~FontRasterizer();
     FontRasterizer(const FontRasterizer&) = delete;

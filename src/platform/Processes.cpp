@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 extern char** environ;
@@ -89,13 +90,16 @@ uint32_t currentUserId() {
     return static_cast<uint32_t>(getuid());
 }
 
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments) {
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* failure) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    return posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    // The C library reports a program that cannot be found or run here, not in a child that ends at once.
+    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0 && failure) *failure = std::strerror(error);
+    return error == 0;
 }
 
 }  // namespace platform

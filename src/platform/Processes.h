@@ -25,7 +25,8 @@ int32_t currentProcessId();
 // The user this process runs as.
 uint32_t currentUserId();
 // Starts `program` (looked up in PATH) with the given arguments, without a shell, and does not wait for
-// it; false when it could not be started.
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments);
+// it; false when it could not be started, with the system's reason in failure when one is given.
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   std::string* failure = nullptr);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "engine/media/MemoryImageFile.h"
 #include "engine/media/Quad.h"
 #include "engine/media/Texture.h"
+#include "engine/media/TextureFixture.h"
 #include "support/TestSupport.h"
 
 namespace fontdata {
@@ -83,6 +84,19 @@ public:
     const FontRow& row;
     std::vector<std::unique_ptr<Texture>> pages;
     FontQuad font;
+};
+
+// The built archive mounted in an engine whose graphics device keeps the pixels; code page 1252 with
+// composite characters, as all five languages ask.
+class FontArchiveEngine : public texturetest::TextureEngine {
+protected:
+    void SetUp() override {
+        TextureEngine::SetUp();
+        const std::string archive = testsupport::buildPath("Vivadevi.dat.1252");
+        ASSERT_TRUE(testsupport::pathExists(archive)) << archive;
+        fe.files->useWad(utf8ToWString(archive));
+    }
+    fonttest::StandInLanguage language;
 };
 
 // The pixel rectangle and picture of a glyph.

@@ -15,18 +15,7 @@ using fontdata::FontRow;
 using fontdata::kFonts;
 using fontdata::LoadedFont;
 
-// The built archive mounted in an engine whose graphics device keeps the pixels; code page 1252 with
-// composite characters, as all five languages ask.
-class FontTableTest : public texturetest::TextureEngine, public ::testing::WithParamInterface<FontRow> {
-protected:
-    void SetUp() override {
-        TextureEngine::SetUp();
-        const std::string archive = testsupport::buildPath("Vivadevi.dat.1252");
-        ASSERT_TRUE(testsupport::pathExists(archive)) << archive;
-        fe.files->useWad(utf8ToWString(archive));
-    }
-    fonttest::StandInLanguage language;
-};
+class FontTableTest : public fontdata::FontArchiveEngine, public ::testing::WithParamInterface<FontRow> {};
 
 // Frames, pages and the line box the engine measures from them.
 TEST_P(FontTableTest, PagesGiveTheFramesAndLineBoxOfTheFont) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/FontRasterizer.h"
+#include "support/TestSupport.h"
 
 using platform::FontRasterizer;
 
@@ -159,4 +162,36 @@ TEST(FontRasterizer, RendersGreyWhiteOnOpaqueBlack) {
     font->render(u"WWW", -4, clipped.view());
     font->render(u"WWW", 3, clipped.view());
     font->render(u"x", 0, {nullptr, 0, 0});
+}
+
+// The fallback face for player names ("Tahoma") is DejaVu Sans wherever it is installed, even on a machine
+// whose font configuration prefers another face for that family. The font configuration reads its files
+// once per process, so the machine is a child run of this program under a configuration of its own.
+TEST(FontRasterizer, TheFallbackFaceStandsInWhateverTheMachinePrefers) {
+    if (std::getenv("RIMO_FONT_CHILD")) {
+        auto font = FontRasterizer::open("Tahoma", 20);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->familyName(), "DejaVu Sans");
+        return;
+    }
+    if (!std::filesystem::exists("/etc/fonts/fonts.conf")) GTEST_SKIP() << "no system font configuration";
+    auto comfortaa = FontRasterizer::open("Comfortaa", 20);
+    auto dejaVu = FontRasterizer::open("DejaVu Sans", 20);
+    ASSERT_TRUE(comfortaa && dejaVu);
+    if (comfortaa->familyName() != "Comfortaa" || dejaVu->familyName() != "DejaVu Sans")
+        GTEST_SKIP() << "Comfortaa and DejaVu Sans are not both installed";
+    testsupport::TempDir dir;
+    const std::string config =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+        "  <match target=\"pattern\"><test name=\"family\"><string>Tahoma</string></test>\n"
+        "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>Comfortaa</string></edit></match>\n"
+        "</fontconfig>\n";
+    testsupport::writeFileBytes(dir.file("fonts.conf"), std::vector<uint8_t>(config.begin(), config.end()));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "RIMO_FONT_CHILD=1 FONTCONFIG_FILE='" + dir.file("fonts.conf") + "' '" + self +
+                                "' --gtest_filter=FontRasterizer.TheFallbackFaceStandsInWhateverTheMachinePrefers"
+                                " >'" +
+                                dir.file("child.txt") + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << testsupport::readFileText(dir.file("child.txt"));
 }

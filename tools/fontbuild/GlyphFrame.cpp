@@ -14,9 +14,11 @@ GlyphFrame GlyphFrame::blank(const FontSpec& spec, int32_t width, int32_t height
     return frame;
 }
 
-bool GlyphFrame::cut(const GlyphInk& ink, const FontSpec& spec, GlyphFrame& frame, std::string& error) {
-    // A bottom row this faint is left out: below an accent it would keep the mark a pixel further up.
-    constexpr uint8_t kFaintest = 24;
+bool GlyphFrame::cut(const GlyphInk& ink, const FontSpec& spec, bool accent, GlyphFrame& frame, std::string& error) {
+    // A bottom row this faint is left out: below an accent it would keep the mark a pixel further up, so an
+    // accent keeps only rows of more than an eighth of full ink (the dots of a narrow diaeresis fade out in a row
+    // fainter than that).
+    const uint8_t faintest = accent ? 33 : 24;
     const Coverage& outer = ink.outer;
     int32_t left = ink.boxLeft, right = ink.boxLeft + ink.frameAdvance, bottom = ink.boxTop + 1;
     for (int32_t y = 0; y < outer.height; ++y)
@@ -29,7 +31,7 @@ bool GlyphFrame::cut(const GlyphInk& ink, const FontSpec& spec, GlyphFrame& fram
             if (y >= ink.boxTop + spec.lineHeight) continue;  // never happens once the rasteriser fits marks
             left = std::min(left, x);
             right = std::max(right, x + 1);
-            if (outer.at(x, y) >= kFaintest) bottom = std::max(bottom, y + 1);
+            if (outer.at(x, y) >= faintest) bottom = std::max(bottom, y + 1);
         }
     frame.width = std::max(right - left, 1);
     frame.height = bottom - ink.boxTop;

@@ -17,9 +17,10 @@ struct GlyphFrame {
     // An empty frame of a width (at least 1) and a height (at least 1), in the font's clear colour.
     static GlyphFrame blank(const FontSpec& spec, int32_t width, int32_t height = 1);
     // Cuts the frame out of a glyph's canvas: white fill over a black outline, transparent pixels in the
-    // font's clear colour (white for plain fonts, black for outlined ones). False (error set) when ink lies
-    // above the line box.
-    static bool cut(const GlyphInk& ink, const FontSpec& spec, GlyphFrame& frame, std::string& error);
+    // font's clear colour (white for plain fonts, black for outlined ones). An accent's frame ends on a row of
+    // solid ink, since the engine places the accent by its frame's bottom edge. False (error set) when ink
+    // lies above the line box.
+    static bool cut(const GlyphInk& ink, const FontSpec& spec, bool accent, GlyphFrame& frame, std::string& error);
 };
 
 // Colour of a fully transparent pixel of the font: the text cache copies glyph pixels unblended into rows

@@ -51,7 +51,7 @@ bool frameFor(int32_t code, const FontSpec& spec, GlyphRasterizer& glyphs, IconR
             error = icons.error;
             return false;
         }
-        if (GlyphFrame::cut(ink, spec, frame, error)) return true;
+        if (GlyphFrame::cut(ink, spec, false, frame, error)) return true;
         error = spec.fileBase + " icon " + std::to_string(code) + ": " + error;
         return false;
     }
@@ -69,12 +69,13 @@ bool frameFor(int32_t code, const FontSpec& spec, GlyphRasterizer& glyphs, IconR
     const uint32_t codePoint = code == 0x7F ? 0x0131 : table[size_t(code)] & 0xFFFF;
     // The sliders draw a row of "|" ticks 7 units apart in the plain fonts: at most 5 pixels each.
     const bool sliderTick = codePoint == u'|' && spec.outline == 0;
-    const bool centred = sliderTick || (spec.composites && compositeAccent(codePoint));
+    const bool accent = spec.composites && compositeAccent(codePoint);
+    const bool centred = sliderTick || accent;
     if (!glyphs.render(codePoint, centred, sliderTick ? 5 : 0, ink)) {
         error = glyphs.error;
         return false;
     }
-    if (!GlyphFrame::cut(ink, spec, frame, error)) {
+    if (!GlyphFrame::cut(ink, spec, accent, frame, error)) {
         error = spec.fileBase + " byte " + std::to_string(code) + ": " + error;
         return false;
     }

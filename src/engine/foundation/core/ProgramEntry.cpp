@@ -186,7 +186,11 @@ void openLink(const std::u16string& link) {
     const std::string target = link == kLocalDocument
                                    ? localDocumentAddress(wstringToSystemUtf8(getProgramFolder() + kLocalDocument))
                                    : wstringToSystemUtf8(link);
-    platform::startDetached("xdg-open", {target});
+    std::string failure;
+    // The log is closed by now: only the error stream can say that nothing will open.
+    if (!platform::startDetached("xdg-open", {target}, &failure))
+        std::fprintf(stderr, "The link '%s' cannot be opened: xdg-open could not be started (%s).\n", target.c_str(),
+                     failure.c_str());
 }
 
 int runProgram(int argc, char** argv, ApplicationFactory factory) {

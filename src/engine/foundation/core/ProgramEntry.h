@@ -63,7 +63,8 @@ inline constexpr char16_t kLocalDocument[] = u"readme.htm";
 // document "readme.htm".
 bool isOpenableLink(const std::u16string& link);
 // Opens an openable link with xdg-open, started without a shell; other texts are ignored. The manual is
-// handed over as the file address of its place in the program's folder. Does not wait.
+// handed over as the file address of its place in the program's folder. Does not wait; when xdg-open
+// cannot be started, says so in one line on the error stream.
 void openLink(const std::u16string& link);
 // A file address ("file://" and the path, every byte other than letters, digits and "/-._~" written as
 // %XX) for an absolute path given in the system's encoding.

@@ -43,6 +43,12 @@ std::u16string errnoText(int error) {
     QEL_FATAL("FileManager::useWad", format(u"WAD file '%s' is damaged: %s.", wadName, utf8CStrToWString(reason)));
 }
 
+// The folder and the file name joined by one slash: the user-data folder already ends in one.
+std::u16string userFilePath(const std::u16string& folder, const std::u16string& fileName) {
+    if (!folder.empty() && folder.back() == u'/') return folder + fileName;
+    return folder + u"/" + fileName;
+}
+
 }  // namespace
 
 FileManager::FileManager() : openWads(std::make_unique<QelBase>()) {
@@ -222,13 +228,13 @@ void FileManager::saveUserFile(const void* data, uint32_t size, const std::u16st
     if (size == 0) return;
     CheckedBlob blob;
     if (!blob.pack(static_cast<const uint8_t*>(data), size, hashName(fileName + salt))) return;
-    blob.writeFile(folder + u"/" + fileName);
+    blob.writeFile(userFilePath(folder, fileName));
 }
 
 bool FileManager::loadUserFile(void* destination, uint32_t expectedSize, const std::u16string& folder,
                                const std::u16string& fileName, const std::u16string& salt) {
     if (expectedSize == 0) return true;
-    const std::u16string path = folder + u"/" + fileName;
+    const std::u16string path = userFilePath(folder, fileName);
     if (!platform::pathExists(wstringToSystemUtf8(path))) return false;  // none yet: the caller's defaults
     CheckedBlob blob;
     if (!blob.readFile(hashName(fileName + salt), path, expectedSize) || blob.size != expectedSize) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -199,6 +201,54 @@ TEST_F(LinkOpenerTest, NoLinkOpensNothing) {
     // written its note.
     EXPECT_TRUE(waitForNoChildren()) << "an opener was still running after five seconds";
     EXPECT_FALSE(testsupport::pathExists(bin.file("out")));
+}
+
+// The link is opened after the log has closed: when xdg-open cannot be started (xdg-utils missing), one line
+// on the error stream says so; when it starts, nothing is written there.
+TEST_F(LinkOpenerTest, AnOpenerThatCannotBeStartedIsReportedOnTheErrorStream) {
+    testsupport::TempDir empty;
+    struct Case {
+        std::string path;
+        const char16_t* link;
+        bool reported;
+    };
+    const Case cases[] = {
+        {bin.path() + ":/usr/bin:/bin", u"https://example.invalid/help", false},
+        {empty.path(), u"https://example.invalid/help", true},
+        {empty.path(), u"readme.htm", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + wstringToUtf8(c.link));
+        const std::string errors = bin.file("stderr.txt");
+        // A child of its own, so that its error stream and PATH are its alone.
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!std::freopen(errors.c_str(), "w", stderr)) _exit(2);
+            setenv("PATH", c.path.c_str(), 1);
+            openLink(c.link);
+            std::fflush(stderr);
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (!c.reported) {
+            const std::string note = waitForNote();
+            EXPECT_NE(note.find("|1|https://example.invalid/help"), std::string::npos) << "the opener ran: " << note;
+            EXPECT_EQ(testsupport::readFileText(errors), "");
+            continue;
+        }
+        const std::string written = testsupport::readFileText(errors);
+        ASSERT_FALSE(written.empty()) << "nothing said that the link cannot open";
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+        EXPECT_EQ(written.back(), '\n');
+        EXPECT_NE(written.find("xdg-open"), std::string::npos) << written;
+        const std::string target = c.link == std::u16string(kLocalDocument)
+                                       ? localDocumentAddress(wstringToSystemUtf8(getProgramFolder() + kLocalDocument))
+                                       : wstringToUtf8(c.link);
+        EXPECT_NE(written.find(target), std::string::npos) << written;
+    }
+    EXPECT_TRUE(waitForNoChildren());
 }
 
 TEST(ProgramEntry, OnlyWebAddressesAndTheLocalDocumentMayBeOpened) {

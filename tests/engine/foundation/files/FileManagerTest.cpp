@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/foundation/EngineFixture.h"
 #include "engine/foundation/FileTestFixtures.h"
 #include "engine/foundation/files/FileManager.h"
 #include "engine/foundation/files/WadFormat.h"
@@ -284,6 +285,33 @@ TEST_F(UserFileTest, AFifoOrFolderInPlaceOfAUserFileIsRefusedWithoutWaiting) {
     EXPECT_FALSE(FileManager::loadUserFile(loaded.data(), 3120, folder, u"player.pro", u"1.47"));
     EXPECT_FALSE(FileManager::loadUserFile(loaded.data(), 3120, folder, u"config.hst", u"1.47"));
     EXPECT_EQ(loaded, std::string(3120, '#'));
+}
+
+// The user-data folder ends in a slash; the paths the log shows (and the player's message quotes) name the
+// files with one slash after it, as they lie on disk.
+TEST_F(UserFileTest, AFolderEndingInASlashGetsNoSecond) {
+    LoggedEngine logged;
+    const std::u16string slashed = folder + u"/";
+    platform::setAtomicWriteFault(platform::AtomicWriteFault::BeforeRename);
+    FileManager::saveUserFile(record.data(), uint32_t(record.size()), slashed, u"player.pro", u"1.47");
+    platform::setAtomicWriteFault(platform::AtomicWriteFault::None);
+    FileManager::saveUserFile(record.data(), uint32_t(record.size()), slashed, u"player.pro", u"1.47");
+    ASSERT_TRUE(std::filesystem::exists(dir.file("player.pro")));
+    std::string loaded(record.size(), '\0');
+    ASSERT_TRUE(FileManager::loadUserFile(loaded.data(), uint32_t(loaded.size()), slashed, u"player.pro", u"1.47"));
+    EXPECT_EQ(loaded, record);
+    auto damaged = readFileBytes(dir.file("player.pro"));
+    damaged.back() ^= 0x55;
+    writeFileBytes(dir.file("player.pro"), damaged);
+    EXPECT_FALSE(FileManager::loadUserFile(loaded.data(), uint32_t(loaded.size()), slashed, u"player.pro", u"1.47"));
+
+    const std::string named = "'" + dir.file("player.pro") + "'";
+    size_t naming = 0;
+    for (const std::string& line : logged.logTexts()) {
+        EXPECT_EQ(line.find(dir.path() + "//"), std::string::npos) << line;
+        naming += line.find(named) != std::string::npos;
+    }
+    EXPECT_EQ(naming, 2u) << "the failed write and the damaged file";
 }
 
 TEST_F(UserFileTest, EmptyRecordLeavesTheOldFileAlone) {
