@@ -22,18 +22,19 @@ namespace {
 
 ApplicationFactory applicationFactory = nullptr;
 
-// The engine and the application object (the application object is destroyed first). Made on first use, at the
-// first start and so after every namespace-scope object of the program, they are destroyed before any of those
-// at exit, whatever order the objects were linked in: an exit from a fatal error tears the engine down in the
-// exit handlers, and the teardown still reads the class records.
+// The engine and the application object (the application object is destroyed first).
 struct Running {
     std::unique_ptr<Qel> engine;
     std::unique_ptr<QelApplication> application;
 };
 
+// Held through a pointer that nothing destroys: the exit of a fatal error runs the destructors of static
+// objects, and the engine and the application object must not go with them (their teardown would save the
+// level in play and every user file after the crash log was copied). They stay reachable until the process
+// ends; the close path and the restart destroy them through deleteQEL.
 Running& running() {
-    static Running objects;
-    return objects;
+    static Running* objects = new Running;
+    return *objects;
 }
 
 // Runs in signal context after the crash file was written: the log copy is async-signal-safe.
