@@ -57,6 +57,12 @@ bool startsWithIgnoringCase(const std::u16string& text, const std::u16string& pr
     return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+// A start without a window to show: one line on standard error saying why, and a failure's exit code.
+int cannotStart(const std::string& reason) {
+    std::fprintf(stderr, "Rimo cannot start: %s.\n", reason.c_str());
+    return kExitNoWindow;
+}
+
 }  // namespace
 
 void installCrashFilter() {
@@ -194,10 +200,15 @@ int runProgram(int argc, char** argv, ApplicationFactory factory) {
     setApplicationFactory(factory);
     executableName = extractFileName(argc > 0 ? systemUtf8ToWString(argv[0]) : std::u16string());
     for (int i = 1; i < argc; ++i) commandLineArguments.push_back(systemUtf8ToWString(argv[i]));
+    // Before the instance lock: a start that could show nothing says so and ends, whether or not another copy
+    // runs, and never holds the lock nor writes anything.
+    const std::string noDisplay = platform::Window::openDisplay();
+    if (!noDisplay.empty()) return cannotStart(noDisplay);
     if (!isOnlyInstance()) return 0;
     // Installed after the single-instance test, whose silent exit writes nothing but the lock file.
     installCrashFilter();
-    std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100);
-    if (!window) return 0;
+    std::string reason;
+    std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100, &reason);
+    if (!window) return cannotStart(reason);
     return runMessageLoop(*window);
 }
