@@ -134,7 +134,6 @@ public:
     bool start(int device, uint32_t rate);
     // Stops everything, frees all samples and streams and closes the output. Safe when not started.
     void shutdown();
-    bool isStarted() const;
     // Facts about the open output; false when not started.
     bool getInfo(AudioInfo& info);
 
