@@ -38,28 +38,12 @@ TEST_P(NoWindow, EndsWithOneLineOnStandardErrorAndExitCode1) {
     const std::string errors = bin.file("stderr");
     std::string display = c.display ? c.display : "";
     if (display == "unused") display = unusedDisplay();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        unsetenv("WAYLAND_DISPLAY");
-        if (display.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", display.c_str(), 1);
-        if (c.driver)
-            setenv("SDL_VIDEODRIVER", c.driver, 1);
-        else
-            unsetenv("SDL_VIDEODRIVER");
-        // A runtime folder of the session's kind, so that the window system's libraries look for a display
-        // quietly, as they do in a real session.
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
-        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0) _exit(126);
-        dup2(fd, 2);
-        close(fd);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // What the started program inherits. A runtime folder of the session's kind lets the window system's
+    // libraries look for a display quietly, as they do in a real session.
+    testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr),
+        x11("DISPLAY", display.empty() ? nullptr : display.c_str()), driver("SDL_VIDEODRIVER", c.driver),
+        session("XDG_RUNTIME_DIR", runtime.path());
+    const pid_t pid = startProgram(program, dataHome.path(), errors);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(30)), 1) << c.name << " (-1: still running after 30 s)";
     const std::string text = testsupport::readFileText(errors);
