@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/foundation/core/ErrorManager.h"
 #include "engine/foundation/core/Logger.h"
 #include "engine/foundation/core/Qel.h"
 #include "engine/foundation/files/MemoryIniFile.h"
@@ -17,11 +18,17 @@ namespace {
 
 const std::u16string kSection = u"QelNetwork";
 
+// On the fatal path: the transfers end before the exit tears the libraries they use down.
+void cancelTransfers() {
+    HttpRequest::cancelAll(std::chrono::milliseconds(QelNetwork::kShutdownWaitMilliseconds));
+}
+
 }  // namespace
 
 QelNetwork::QelNetwork(MemoryIniFile* settings) {
     const char* method = "QelNetwork::QelNetwork";
     logMethod(method, u"Starting...");
+    ErrorManager::threadSteps.stopTransfers = cancelTransfers;
     transferReady = platform::HttpTransfer::globalInit();
     if (!transferReady) logMethod(method, u"The HTTP transfer library could not be set up.");
     if (settings) {
@@ -34,6 +41,7 @@ QelNetwork::QelNetwork(MemoryIniFile* settings) {
 QelNetwork::~QelNetwork() {
     const char* method = "QelNetwork::~QelNetwork";
     logMethod(method, u"Cleaning up...");
+    ErrorManager::threadSteps.stopTransfers = nullptr;
     // A worker still running after the wait keeps its own hold on the library's global state.
     if (!HttpRequest::cancelAll(std::chrono::milliseconds(kShutdownWaitMilliseconds)))
         logMethod(method, format(u"%d requests did not end in time.", HttpRequest::runningCount()));

@@ -2,6 +2,7 @@
 #include "platform/AudioSystemImpl.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,8 +91,21 @@ void AudioSystem::Impl::serviceStream(Channel& ch) {
     }
 }
 
+namespace {
+
+// Processor time the calling thread has used: servicing counts what it computes, not the time it waits for the
+// library's locks or for the processor on a busy machine.
+uint64_t threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+}  // namespace
+
 void AudioSystem::Impl::service() {
-    uint64_t begin = monotonicNanoseconds();
+    const uint64_t begin = monotonicNanoseconds();
+    const uint64_t cpuBegin = threadCpuNanoseconds();
     advanceClock();
     for (Channel* v : voicesInUse) {
         runSlides(*v);
@@ -101,8 +115,8 @@ void AudioSystem::Impl::service() {
         runSlides(*s);
         serviceStream(*s);
     }
-    uint64_t end = monotonicNanoseconds();
-    busyNs += end - begin;
+    const uint64_t end = monotonicNanoseconds();
+    busyNs += threadCpuNanoseconds() - cpuBegin;
     if (windowStartNs == 0) windowStartNs = begin;
     if (end - windowStartNs >= 1000000000ull) {
         lastCpu = 100.0 * static_cast<double>(busyNs) / static_cast<double>(end - windowStartNs);

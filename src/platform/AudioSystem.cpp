@@ -165,11 +165,6 @@ void AudioSystem::shutdown() {
     impl->openName.clear();
 }
 
-bool AudioSystem::isStarted() const {
-    std::lock_guard<std::mutex> lock(impl->mutex);
-    return impl->started;
-}
-
 bool AudioSystem::getInfo(AudioInfo& info) {
     std::lock_guard<std::mutex> lock(impl->mutex);
     if (!impl->started) return impl->fail(AudioError::NotStarted);

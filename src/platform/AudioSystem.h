@@ -134,7 +134,6 @@ public:
     bool start(int device, uint32_t rate);
     // Stops everything, frees all samples and streams and closes the output. Safe when not started.
     void shutdown();
-    bool isStarted() const;
     // Facts about the open output; false when not started.
     bool getInfo(AudioInfo& info);
 
@@ -186,7 +185,10 @@ public:
 
     // Services slides, ended voices and stream buffers now; the feeder thread does the same on its own.
     void update();
-    // Share of one processor the servicing used over the last second, in percent.
+    // The audio layer's processor use in percent: the processor time its servicing (slides, ended voices, stream
+    // decoding and buffers, on the feeder thread and in update()) took over the last whole second of wall time.
+    // The library reports nothing of its own mixing threads, so they are not counted. 0 before the first second
+    // and while nothing is serviced.
     double cpuPercent();
 
 private:

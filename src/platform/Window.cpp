@@ -43,9 +43,24 @@ void appendUtf16(std::u16string& out, const char* text) {
     }
 }
 
+// Video drivers that draw into memory only: nobody sees a window made with them. SDL falls back to the
+// first of them when no display can be reached.
+constexpr const char* kDriversShowingNothing[] = {"offscreen", "dummy", "evdev"};
+
+bool isSet(const char* name) {
+    const char* value = getenv(name);
+    return value && *value;
+}
+
+bool showsNothing(const char* driver) {
+    for (const char* name : kDriversShowingNothing)
+        if (driver && SDL_strcasecmp(driver, name) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
-std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y, int w, int h) {
+std::string Window::openDisplay() {
     // Touch contacts arrive as touch events only; the mouse events SDL would make from them are not wanted.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -53,10 +68,28 @@ std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y,
     // game has no use for and which costs a process start; an address the library refuses at once keeps it
     // from trying. A session bus that is there is left alone.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+    const bool named = isSet("SDL_VIDEODRIVER");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string(named ? "the video driver does not start (" : "no display (") + SDL_GetError() + ")";
+    if (named || !showsNothing(SDL_GetCurrentVideoDriver())) return "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")
+               ? "no display (the one named in DISPLAY or WAYLAND_DISPLAY cannot be reached)"
+               : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y, int w, int h, std::string* whyNot) {
+    std::string reason = openDisplay();
+    SDL_Window* window = nullptr;
+    if (reason.empty()) {
+        window = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+        if (!window) {
+            reason = std::string("the window cannot be made (") + SDL_GetError() + ")";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
     if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (whyNot) *whyNot = reason;
         return nullptr;
     }
     SDL_StartTextInput();

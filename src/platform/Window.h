@@ -37,9 +37,15 @@ struct WindowEvent {
 
 class Window {
 public:
+    // Starts the window system; "" when it can show a window, else why not, in a few words: no display, or
+    // the window system's own error. A video driver that shows nothing (offscreen, dummy) counts as no display
+    // unless the user named it in SDL_VIDEODRIVER. The window system stays open for the rest of the process.
+    static std::string openDisplay();
     // Opens the window, drawable through OpenGL, with the caption at (x, y) with the client size w x h and
-    // shows it; null when the window system cannot be started or the window cannot be created.
-    static std::unique_ptr<Window> create(const std::string& caption, int x, int y, int w, int h);
+    // shows it; null when there is no display or the window cannot be created, with the reason in whyNot
+    // when given.
+    static std::unique_ptr<Window> create(const std::string& caption, int x, int y, int w, int h,
+                                          std::string* whyNot = nullptr);
     // Destroys the window; the window system stays open for the rest of the process.
     ~Window();
     Window(const Window&) = delete;

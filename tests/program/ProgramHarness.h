@@ -2,6 +2,7 @@
 // driven with xdotool and closed by the window manager's close request. Shared by the program's tests.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -38,11 +39,18 @@ inline bool waitFor(const std::function<bool()>& condition, std::chrono::seconds
     return condition();
 }
 
-// Starts the program by path with XDG_DATA_HOME set; returns its process id.
-inline pid_t startProgram(const std::string& path, const std::string& dataHome) {
+// Starts the program by path with XDG_DATA_HOME set; returns its process id. Its standard error goes into the
+// file errorsTo when one is named.
+inline pid_t startProgram(const std::string& path, const std::string& dataHome, const std::string& errorsTo = "") {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+        if (!errorsTo.empty()) {
+            const int fd = open(errorsTo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (fd < 0) _exit(127);
+            dup2(fd, 2);
+            close(fd);
+        }
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -129,7 +137,7 @@ inline void seedNothing() {}
 // on this machine do not count as running instances of it), with its own user-data folder seeded with
 // the given user settings and, by seed (which writes with the game's own classes), with user files. The
 // program finds its edition settings beside the real file: the built one, or binary (a link to it in a
-// folder with other edition settings).
+// folder with other edition settings). Its standard error goes into the file errorsTo when one is named.
 struct StartedProgram {
     testsupport::TempDir dataHome;
     testsupport::TempDir bin;
@@ -140,7 +148,7 @@ struct StartedProgram {
 
     StartedProgram(const std::string& name, const std::string& userSettings,
                    const std::function<void()>& seed = seedOnePlayer,
-                   const std::string& binary = testsupport::buildPath("rimo"))
+                   const std::string& binary = testsupport::buildPath("rimo"), const std::string& errorsTo = "")
         : program(bin.file(name + "-" + std::to_string(getpid()))),
           folder(dataHome.path() + "/Vantorel studios/Vivadevi/1.47/"),
           logPath(folder + "Vivadevi.log") {
@@ -151,8 +159,7 @@ struct StartedProgram {
             testsupport::ScopedEnv home("XDG_DATA_HOME", dataHome.path());
             seed();
         }
-        if (symlink(binary.c_str(), program.c_str()) == 0)
-            pid = startProgram(program, dataHome.path());
+        if (symlink(binary.c_str(), program.c_str()) == 0) pid = startProgram(program, dataHome.path(), errorsTo);
     }
 
     // Waits until the program logs that it entered its loop; kills it when it does not.

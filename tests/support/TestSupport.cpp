@@ -25,11 +25,16 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(dir, ec);
 }
 
-ScopedEnv::ScopedEnv(const char* n, const std::string& value) : name(n) {
+ScopedEnv::ScopedEnv(const char* n, const std::string& value) : ScopedEnv(n, value.c_str()) {}
+
+ScopedEnv::ScopedEnv(const char* n, const char* value) : name(n) {
     const char* old = getenv(n);
     hadValue = old != nullptr;
     if (old) oldValue = old;
-    setenv(n, value.c_str(), 1);
+    if (value)
+        setenv(n, value, 1);
+    else
+        unsetenv(n);
 }
 
 ScopedEnv::~ScopedEnv() {

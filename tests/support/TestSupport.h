@@ -26,6 +26,8 @@ private:
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::string& value);
+    // The same; a null value unsets the variable.
+    ScopedEnv(const char* name, const char* value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

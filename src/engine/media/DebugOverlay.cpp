@@ -10,6 +10,7 @@
 #include "engine/media/Console.h"
 #include "engine/media/FontGDI.h"
 #include "engine/media/MemoryImageFile.h"
+#include "engine/media/QelAudio.h"
 #include "engine/media/QelInput.h"
 #include "engine/media/Sound.h"
 #include "engine/media/SoundStream.h"
@@ -133,9 +134,9 @@ std::vector<std::u16string> debugOverlayLines(int32_t level) {
     const Qel& e = *qel;
     if (level & 1) {
         const double average = e.frameCounter ? e.totalWorkTime * 1000.0 / e.frameCounter : 0.0;
-        // The audio output reports no processor use of its own: shown as 0.
+        const double audioCpu = e.pQelAudio ? e.pQelAudio->audioSystem().cpuPercent() : 0.0;
         lines.push_back(format(u"frame: fps=%.1lf(forced=%.1lf), avg=%.1lfms, accuracy=%.1lfms, audio=%.2lf%%",
-                               e.unthrottledRate, e.frameRate, average, e.frameTimer.lateness * 1000.0, 0.0));
+                               e.unthrottledRate, e.frameRate, average, e.frameTimer.lateness * 1000.0, audioCpu));
     }
     if (level & 2) {
         const Qel::FrameMarks& m = e.marks;

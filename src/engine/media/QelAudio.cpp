@@ -91,9 +91,18 @@ std::u16string lastErrorName(platform::AudioSystem& audio) {
     return QelAudio::getAudioErrorString(static_cast<int32_t>(audio.lastError()));
 }
 
+// The service whose audio layer the fatal path stops before the exit; set while one exists.
+QelAudio* stoppedOnFatalError = nullptr;
+
+void stopAudioStep() {
+    if (stoppedOnFatalError) stoppedOnFatalError->audioSystem().shutdown();
+}
+
 }  // namespace
 
 QelAudio::QelAudio() : audio(std::make_unique<platform::AudioSystem>()) {
+    stoppedOnFatalError = this;
+    ErrorManager::threadSteps.stopAudio = stopAudioStep;
     logStartup(u"Starting...");
     readSettings();
     uint32_t version = platform::AudioSystem::version();
@@ -105,6 +114,10 @@ QelAudio::QelAudio() : audio(std::make_unique<platform::AudioSystem>()) {
 }
 
 QelAudio::~QelAudio() {
+    if (stoppedOnFatalError == this) {
+        stoppedOnFatalError = nullptr;
+        ErrorManager::threadSteps.stopAudio = nullptr;
+    }
     if (qel && qel->pUserSettings) qel->pUserSettings->setInt(kSection, u"frequency", frequency);
     audio->shutdown();
 }

@@ -18,6 +18,14 @@ ClassInfo& QelGraphics::classInfo = engineClass(EngineClass::QelGraphics);
 namespace {
 
 constexpr const char* kConstruct = "QelGraphics::QelGraphics";
+// The fatal texts of a machine whose graphics cannot draw the game: the device draws through OpenGL into
+// framebuffer objects, which OpenGL 3.0 has and older versions offer as ARB_framebuffer_object.
+constexpr const char16_t* kNoGraphicsSystem =
+    u"Could not start OpenGL graphics. Make sure you have a graphics driver with OpenGL 3.0 (or OpenGL with "
+    u"ARB_framebuffer_object) installed.";
+constexpr const char16_t* kNoOpenGLDriver =
+    u"Cannot find a graphics driver with OpenGL 3.0 (or OpenGL with ARB_framebuffer_object) for your primary "
+    u"display device.";
 // The result code of a device call that failed for a reason the driver does not name.
 constexpr int32_t kGenericFailure = static_cast<int32_t>(0x80004005u);
 // The formats searched for display modes, best first.
@@ -67,11 +75,8 @@ QelGraphics::QelGraphics(std::unique_ptr<platform::GpuDevice> device) {
     }
     virtualAspect = static_cast<float>(virtualHeight) / static_cast<float>(virtualWidth);
     dxD3D = std::move(device);
-    if (!dxD3D)
-        QEL_FATAL(kConstruct,
-                  u"Could not create DirectX object. Make sure you have DirectX 9.0c (or later) installed.");
-    if (!dxD3D->openAdapter(adapterInfo))
-        QEL_FATAL(kConstruct, u"Cannot find Direct3D hardware acceleration on your primary display device.");
+    if (!dxD3D) QEL_FATAL(kConstruct, kNoGraphicsSystem);
+    if (!dxD3D->openAdapter(adapterInfo)) QEL_FATAL(kConstruct, kNoOpenGLDriver);
     deviceCaps = DeviceCaps::fromAdapter(adapterInfo);
     dumpAdapterInfo();
     dumpDeviceCaps();

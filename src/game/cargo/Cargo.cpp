@@ -49,11 +49,6 @@ Cargo::Cargo() {
     updateVisuals();
 }
 
-bool Cargo::isBonusType(int32_t type) {
-    return (type >= CargoKind::kWildcardBonus && type <= CargoKind::kColourBombBonus) ||
-           (type >= CargoKind::kFireballBonus && type <= CargoKind::kSlowBonus);
-}
-
 PlayLevel* Cargo::getLevelScreen() {
     Game* game = getGame();
     return game ? game->getLevelScreen() : nullptr;

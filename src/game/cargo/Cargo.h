@@ -34,8 +34,6 @@ public:
     static Cargo* createByType(int32_t type);
     // Whether createByType builds the type: 0 to 7 and 9 to 18.
     static bool isKnownType(int32_t type);
-    // Whether the type is one of the bonuses (10 to 13, 15 to 18).
-    static bool isBonusType(int32_t type);
     // Whether an item of the type belongs in a slot wanting the colour kind: its own colour or the wildcard.
     static bool typeMatches(int32_t type, int32_t kind) {
         return (type < CargoKind::kColourKinds && type == kind) || type == CargoKind::kWildcard;

@@ -74,10 +74,6 @@ int32_t Award::typeFor(float rating) {
     return NONE;
 }
 
-int32_t Award::pointsOf(int32_t type) {
-    return kAwards[type].points;
-}
-
 void Award::onStateChange() {
     if (state != kShown || type == NONE) return;
     GameSound::playWithFrequency(u"bell", 1.0f + 0.25f * float(type));

@@ -27,8 +27,6 @@ public:
 
     // The award a rating earns: gold above 0.9, silver above 0.8, bronze above 0.7, else none.
     static int32_t typeFor(float rating);
-    // The points an award of the type is worth.
-    static int32_t pointsOf(int32_t type);
 
     int32_t type;
     Vector3 position;

@@ -530,11 +530,11 @@ TEST_F(GraphicsTest, ConstructionFailuresAreFatal) {
     };
     const Case cases[] = {
         {"no device", [](std::unique_ptr<RecordingGpuDevice>& d) { d.reset(); },
-         "Error: Could not create DirectX object. Make sure you have DirectX 9.0c (or later) installed.\n Function: "
-         "QelGraphics::QelGraphics()"},
+         "Error: Could not start OpenGL graphics. Make sure you have a graphics driver with OpenGL 3.0 (or OpenGL "
+         "with ARB_framebuffer_object) installed.\n Function: QelGraphics::QelGraphics()"},
         {"no driver", [](std::unique_ptr<RecordingGpuDevice>& d) { d->adapterOpens = false; },
-         "Error: Cannot find Direct3D hardware acceleration on your primary display device.\n Function: "
-         "QelGraphics::QelGraphics()"},
+         "Error: Cannot find a graphics driver with OpenGL 3.0 (or OpenGL with ARB_framebuffer_object) for your "
+         "primary display device.\n Function: QelGraphics::QelGraphics()"},
         {"no desktop", [](std::unique_ptr<RecordingGpuDevice>& d) { d->desktopReadable = false; },
          "Error: E_FAIL (0x80004005)\n Statement: dxD3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktopMode)\n "
          "Function: QelGraphics::QelGraphics()"},

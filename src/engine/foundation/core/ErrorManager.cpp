@@ -12,6 +12,7 @@
 
 ClassInfo& ErrorManager::classInfo = engineClass(EngineClass::ErrorManager);
 ErrorManager::DisplaySteps ErrorManager::displaySteps;
+ErrorManager::ThreadSteps ErrorManager::threadSteps;
 
 namespace {
 
@@ -33,6 +34,16 @@ void runDisplaySteps() {
     if (steps.saveCrashScreenshot) steps.saveCrashScreenshot(getCrashScreenshotPath());
     if (steps.leaveFullScreen) steps.leaveFullScreen();
     if (steps.releaseDevice) steps.releaseDevice();
+}
+
+void runThreadSteps() {
+    ErrorManager::ThreadSteps& steps = ErrorManager::threadSteps;
+    for (void (**step)() : {&steps.stopAudio, &steps.stopTransfers}) {
+        // Each runs once, also when one raises a fatal error of its own and the path runs again.
+        void (*run)() = *step;
+        *step = nullptr;
+        if (run) run();
+    }
 }
 
 std::u16string sourceFileName(const char* file) {
@@ -64,6 +75,9 @@ void ErrorManager::fatalExit(const std::u16string& message) {
     }
     logOrPrint(u"Forced exit.");
     if (qel && qel->pLogger) qel->pLogger->copyLogForCrash();
+    runThreadSteps();
+    // Static objects are destroyed on the way out; the engine and the application object are held where the
+    // exit does not reach them, so nothing is saved.
     std::exit(-1);
 }
 

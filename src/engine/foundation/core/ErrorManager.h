@@ -26,7 +26,8 @@ public:
 
     // The fatal path for a finished message: log it, set the shutdown flag, the display steps (when a
     // graphics device has installed them), show the cursor, the message box "Error", log "Forced exit.",
-    // copy the log to the crash log and exit with -1. Steps whose service does not exist are skipped.
+    // copy the log to the crash log, end the services' threads and exit with -1. The engine, its screens and
+    // the user's data are neither saved nor torn down. Steps whose service does not exist are skipped.
     // A fatal error raised inside the path skips the display steps and any second message box.
     [[noreturn]] static void fatalExit(const std::u16string& message);
 
@@ -50,6 +51,17 @@ public:
         void (*releaseDevice)() = nullptr;
     };
     static DisplaySteps displaySteps;
+
+    // Steps that end the threads a service runs beside the window thread (the audio layer's feeder, the
+    // network's transfers). The exit destroys static objects and the libraries tear themselves down while
+    // other threads still run, and those threads would go on using them; the services themselves are not
+    // torn down on the fatal path. A service installs its step while it exists; the path runs the installed
+    // ones last, just before the exit.
+    struct ThreadSteps {
+        void (*stopAudio)() = nullptr;
+        void (*stopTransfers)() = nullptr;
+    };
+    static ThreadSteps threadSteps;
 
     // Set only by programs that feed arbitrary bytes to the readers on purpose (the fuzz harnesses): called
     // with the message first on the fatal path, where it throws, since a fatal error there is a reader

@@ -22,18 +22,19 @@ namespace {
 
 ApplicationFactory applicationFactory = nullptr;
 
-// The engine and the application object (the application object is destroyed first). Made on first use, at the
-// first start and so after every namespace-scope object of the program, they are destroyed before any of those
-// at exit, whatever order the objects were linked in: an exit from a fatal error tears the engine down in the
-// exit handlers, and the teardown still reads the class records.
+// The engine and the application object (the application object is destroyed first).
 struct Running {
     std::unique_ptr<Qel> engine;
     std::unique_ptr<QelApplication> application;
 };
 
+// Held through a pointer that nothing destroys: the exit of a fatal error runs the destructors of static
+// objects, and the engine and the application object must not go with them (their teardown would save the
+// level in play and every user file after the crash log was copied). They stay reachable until the process
+// ends; the close path and the restart destroy them through deleteQEL.
 Running& running() {
-    static Running objects;
-    return objects;
+    static Running* objects = new Running;
+    return *objects;
 }
 
 // Runs in signal context after the crash file was written: the log copy is async-signal-safe.
@@ -54,6 +55,12 @@ bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) {
 
 bool startsWithIgnoringCase(const std::u16string& text, const std::u16string& prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// A start without a window to show: one line on standard error saying why, and a failure's exit code.
+int cannotStart(const std::string& reason) {
+    std::fprintf(stderr, "Rimo cannot start: %s.\n", reason.c_str());
+    return kExitNoWindow;
 }
 
 }  // namespace
@@ -197,10 +204,15 @@ int runProgram(int argc, char** argv, ApplicationFactory factory) {
     setApplicationFactory(factory);
     executableName = extractFileName(argc > 0 ? systemUtf8ToWString(argv[0]) : std::u16string());
     for (int i = 1; i < argc; ++i) commandLineArguments.push_back(systemUtf8ToWString(argv[i]));
+    // Before the instance lock: a start that could show nothing says so and ends, whether or not another copy
+    // runs, and never holds the lock nor writes anything.
+    const std::string noDisplay = platform::Window::openDisplay();
+    if (!noDisplay.empty()) return cannotStart(noDisplay);
     if (!isOnlyInstance()) return 0;
     // Installed after the single-instance test, whose silent exit writes nothing but the lock file.
     installCrashFilter();
-    std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100);
-    if (!window) return 0;
+    std::string reason;
+    std::unique_ptr<platform::Window> window = platform::Window::create("Rimo", 50, 50, 100, 100, &reason);
+    if (!window) return cannotStart(reason);
     return runMessageLoop(*window);
 }

@@ -24,8 +24,12 @@ extern bool bRestartRequested;
 // The file-name part of the program's own first command-line argument.
 extern std::u16string executableName;
 
-// The whole program: keeps the command line, ends at once with 0 when another copy runs, installs the crash
-// handler, opens the window and runs the event loop. Returns the exit code (0 on a normal exit).
+// The exit code of a start that can show no window (no display, or the window cannot be made).
+inline constexpr int kExitNoWindow = 1;
+
+// The whole program: keeps the command line, ends with kExitNoWindow and a line on standard error when no
+// window can be shown, ends at once with 0 when another copy runs, installs the crash handler, opens the
+// window and runs the event loop. Returns the exit code (0 on a normal exit).
 int runProgram(int argc, char** argv, ApplicationFactory factory);
 
 // Installs the crash handler: on a fatal signal it writes the crash dump into the user-data folder and then

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/EngineFixture.h"
 #include "engine/foundation/core/ErrorManager.h"
+#include "engine/foundation/core/SystemUtils.h"
 
 namespace {
 
@@ -105,6 +106,49 @@ TEST(ErrorManagerTest, DisplayStepsRunInOrderBeforeTheExit) {
     EXPECT_EQ(tail, (std::vector<std::string>{"ErrorManager::error(): device gone",
                                               "screenshot(): crash.Vivadevi.jpg shutting down",
                                               "window(): ", "release(): ", "ErrorManager::error(): Forced exit."}));
+}
+
+// What the recording thread steps saw, one line each, in a file (the log is closed when they run).
+std::string threadNotes;
+std::string crashCopy;
+void (*audioStepUnderTest)() = nullptr;
+
+void noteThreadStep(const std::string& name) {
+    std::string text = testsupport::pathExists(threadNotes) ? testsupport::readFileText(threadNotes) : "";
+    text += name + (testsupport::pathExists(crashCopy) ? " after the crash copy\n" : " before the crash copy\n");
+    testsupport::writeFileBytes(threadNotes, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The services' threads end last, after the crash copy of the log; each step runs once, also when one of them
+// fails fatally and the path runs again.
+TEST(ErrorManagerTest, ThreadStepsRunLastAndOnce) {
+    struct Case {
+        const char* name;
+        void (*audioStep)();
+    };
+    const Case cases[] = {
+        {"plain", [] { noteThreadStep("audio"); }},
+        {"audio fails",
+         [] {
+             noteThreadStep("audio");
+             qel->pErrorManager->error(u"the output would not close");
+         }},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir notes;
+        threadNotes = notes.file("notes");
+        audioStepUnderTest = c.audioStep;
+        FatalRun run = runFatal([] {
+            crashCopy = wstringToSystemUtf8(getCrashLogPath());
+            ErrorManager::threadSteps.stopAudio = audioStepUnderTest;
+            ErrorManager::threadSteps.stopTransfers = [] { noteThreadStep("transfers"); };
+            qel->pErrorManager->error(u"in play");
+        });
+        EXPECT_EQ(run.status, 255) << c.name;
+        EXPECT_EQ(testsupport::readFileText(threadNotes),
+                  "audio after the crash copy\ntransfers after the crash copy\n")
+            << c.name;
+    }
 }
 
 TEST(ErrorManagerTest, FatalErrorInsideTheFatalPathSkipsToTheExit) {

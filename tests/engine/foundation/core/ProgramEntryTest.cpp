@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "engine/foundation/EngineFixture.h"
+#include "engine/foundation/core/ErrorManager.h"
 #include "engine/foundation/core/Logger.h"
 #include "engine/foundation/core/ProgramEntry.h"
 #include "engine/foundation/core/Qel.h"
@@ -32,6 +34,7 @@ public:
     ~FakeApplication() override {
         // The application object saves through the engine, so the engine must still exist.
         events.push_back(qel ? "app destroyed before the engine" : "app destroyed after the engine");
+        if (!destroyedNote.empty()) testsupport::writeFileBytes(destroyedNote, {1});
     }
     void initPreLoader() override {
         events.push_back("initPreLoader");
@@ -43,6 +46,8 @@ public:
 
     static inline bool quit = false;
     static inline std::u16string pendingUrl;
+    // A file the destructor writes, for runs in a child process.
+    static inline std::string destroyedNote;
     std::unique_ptr<GroupNode> stack;
 };
 
@@ -102,6 +107,24 @@ TEST_F(ProgramEntryTest, RestartDestroysBothObjectsAndTheNextStepCreatesThemAgai
     const std::vector<std::string> expected = {"app created", "initPreLoader", "app destroyed before the engine",
                                                "app created", "initPreLoader"};
     EXPECT_EQ(events, expected);
+}
+
+// The exit of a fatal error destroys static objects but neither of the two: the application object would save
+// the user's data, the engine its settings.
+TEST_F(ProgramEntryTest, AFatalErrorEndsWith255AndDestroysNeitherObject) {
+    testsupport::ScopedEnv noBox("RIMO_NO_MESSAGE_BOX", "1");
+    const std::string note = dir.file("application destroyed");
+    const int status = testsupport::runInChild([&] {
+        FakeApplication::destroyedNote = note;
+        if (!idleStep(nullptr) || !pGame) std::_Exit(1);
+        ErrorManager::fatalExit(u"Error: in play");
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_FALSE(testsupport::pathExists(note)) << "the application object was destroyed on the way out";
+    EXPECT_FALSE(testsupport::pathExists(userFolder() + "Vivadevi.cfg")) << "the engine saved its settings";
+    const std::vector<std::string> lines = log();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ErrorManager::error(): Forced exit.");
 }
 
 TEST_F(ProgramEntryTest, QuitFlagGoesBeforeTheRestartFlag) {
