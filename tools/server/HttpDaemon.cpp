@@ -264,11 +264,12 @@ bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
     }
     exchange.charged += grown + size;
     if (grown) {
-        std::string bigger;
-        bigger.reserve(grown);
-        bigger.append(body);
-        body.swap(bigger);
-        bigger = std::string();
+        {
+            std::string bigger;
+            bigger.reserve(grown);
+            bigger.append(body);
+            body.swap(bigger);
+        }  // the old buffer goes here
         held.give(client, exchange.buffer);
         exchange.charged -= exchange.buffer;
         exchange.buffer = grown;
@@ -278,7 +279,7 @@ bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
 }
 
 void HttpDaemon::release(Exchange& exchange) {
-    exchange.request.body = std::string();
+    std::string().swap(exchange.request.body);  // assigning an empty string would keep the buffer
     held.give(exchange.request.address, exchange.charged);
     exchange.charged = 0;
     exchange.buffer = 0;
