@@ -658,12 +658,12 @@ def case_front_end(ctx):
 def case_held_bodies(ctx):
     """Addresses that each open 16 connections, declare a body of 8 MiB, send all but its last 10 bytes and
     stall, beside five other players' uploads (a score record and a 1 MB error report each, in turn) and the
-    table page: 3 such addresses, and in the full form 10 (enough to reach the total). The server's peak
+    table page: 3 such addresses, and in the full form 20 (more than the total has room for). The server's peak
     resident memory, which must stay within its cap on held bodies and a fixed overhead."""
     runs, ok = [], True
-    for attackers in [3] if ctx.short else [3, 10]:
+    for attackers in [3] if ctx.short else [3, 20]:
         data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
-        server = Server(ctx.program, ctx.edition, data).start()
+        server = Server(ctx.program, ctx.edition, data, ["--uploads-per-minute", "0"]).start()
         base = server.memory_mb("VmRSS")
         size = 8 << 20
         head = ("POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
