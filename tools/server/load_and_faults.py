@@ -410,6 +410,29 @@ def case_slow_idle(ctx):
     return figures, ok
 
 
+def case_connection_cap(ctx):
+    """The total connection cap (512) taken by idle connections, 16 from each of 32 addresses: one more
+    client is not refused but waits in the listen queue until the idle timeout frees a place (3 s in the
+    short form, the default 10 s in the full)."""
+    idle_timeout = 3 if ctx.short else 10
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    server = Server(ctx.program, ctx.edition, data, ["--idle-timeout", str(idle_timeout)]).start()
+    idle = []
+    for i in range(512):
+        try:
+            idle.append(connect(server.port, attack_address(i // 16), 5.0))
+        except OSError:
+            break
+    time.sleep(0.5)  # the server takes them from the listen queue
+    status, _, seconds = request(server.port, get(TABLE), "127.0.0.1", timeout=idle_timeout + 30)
+    for s in idle:
+        s.close()
+    server.stop()
+    figures = {"idle_connections": len(idle), "one_more": "status %d after %.1f s" % (status, seconds),
+               "idle_timeout_s": idle_timeout}
+    return figures, len(idle) == 512 and status == 200 and seconds < idle_timeout + 10
+
+
 def case_range(ctx):
     """16 clients at once asking for the table page in 2,601 ranges."""
     data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
@@ -758,8 +781,9 @@ def case_slowhttptest(ctx):
     return {"runs": runs}, ok
 
 
-CASES = {"uploads": case_uploads, "slow-idle": case_slow_idle, "range": case_range, "chunked": case_chunked,
-         "kill": case_kill, "front-end": case_front_end, "held-bodies": case_held_bodies}
+CASES = {"uploads": case_uploads, "slow-idle": case_slow_idle, "connection-cap": case_connection_cap,
+         "range": case_range, "chunked": case_chunked, "kill": case_kill, "front-end": case_front_end,
+         "held-bodies": case_held_bodies}
 EXTRA_CASES = {"slowhttptest": case_slowhttptest}
 
 
@@ -784,7 +808,7 @@ def main():
             started = time.monotonic()
             figures, ok = {**CASES, **EXTRA_CASES}[name](ctx)
             failed += not ok
-            print("%-9s %s  %.0f s  %s" % (name, "held" if ok else "FAILED", time.monotonic() - started, figures))
+            print("%-14s %s  %.0f s  %s" % (name, "held" if ok else "FAILED", time.monotonic() - started, figures))
             sys.stdout.flush()
     passed = len(args.cases.split(",")) - failed
     print("%d passed, %d failed" % (passed, failed))
