@@ -67,14 +67,14 @@ TEST(ScoreUploadData, CarriesTheCodeAndTheEntryDigestsAndPadsTextsWithZeros) {
     for (int i = 0; i < 16; ++i) c.highScores[9].digest[i] = uint8_t(0xA0 + i);
     // A name read from a file may hold leftovers behind its end; they must not reach the server.
     std::memcpy(c.highScores[0].name.bytes + 4, "leftover", 8);
-    std::memset(c.versionText.bytes, 'v', sizeof c.versionText.bytes);  // no terminator at all
+    std::memcpy(c.versionText.bytes, "1.23456789012345", sizeof c.versionText.bytes);  // no terminator at all
     const std::string b = bytesOf(ScoreUploadData(c, kUploadTime, kKey));
 
     EXPECT_EQ(b.substr(64, 32), std::string("abcd-efgh") + std::string(23, '\0'));
     const size_t lastEntry = 104 + 288 * 9;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(uint8_t(b[lastEntry + size_t(i)]), 0xA0 + i);
     EXPECT_EQ(b.substr(104 + 16, 256), std::string("Ann") + std::string(253, '\0'));
-    EXPECT_EQ(b.substr(48, 16), std::string(15, 'v') + '\0');
+    EXPECT_EQ(b.substr(48, 16), std::string("1.2345678901234") + '\0');
     ScoreRecord parsed;
     EXPECT_EQ(parsed.parse(b, kKey), ScoreRecord::Check::Ok);
 }

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "RateLimiter.h"
 #include "RawHttpClient.h"
 #include "RimoServer.h"
 #include "ScoreRecord.h"
@@ -292,18 +291,6 @@ TEST(ServerUploads, EachAddressHasItsOwnRate) {
     }
 }
 
-TEST(ServerUploads, RateBucketsRefillAndStayBounded) {
-    RateLimiter limiter(60, 2);  // one a second, at most two addresses remembered
-    const auto t0 = RateLimiter::Clock::time_point{} + 1h;
-    for (int i = 0; i < 60; ++i) EXPECT_TRUE(limiter.allow("a", t0));
-    EXPECT_FALSE(limiter.allow("a", t0));
-    EXPECT_TRUE(limiter.allow("a", t0 + 1s));
-    EXPECT_TRUE(limiter.allow("b", t0));
-    EXPECT_FALSE(limiter.allow("c", t0));  // a and b are remembered and neither bucket is full again
-    EXPECT_TRUE(limiter.allow("c", t0 + 2min));
-    EXPECT_TRUE(RateLimiter(0).allow("anyone"));
-}
-
 TEST(ServerText, NamesAreCheckedAndSurrogatePairsJoined) {
     struct Case {
         const char* what;
@@ -368,6 +355,10 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
         {{"--max-body", "abc"}, Outcome::Refused},
         {{"--max-body", "0"}, Outcome::Refused},
         {{"--max-per-address", ""}, Outcome::Refused},
+        {{"--reports-per-day", "-1"}, Outcome::Refused},
+        {{"--report-bytes-per-day", "32M"}, Outcome::Refused},
+        {{"--score-uploads-per-day", "x"}, Outcome::Refused},
+        {{"--max-scores", "0"}, Outcome::Refused},
         {{"--port"}, Outcome::Refused},
         {{"--colour", "red"}, Outcome::Refused},
         {{"--front-end", "127.0.0.1,::1", "--front-end", "10.0.0.2"}, Outcome::Run},
@@ -385,15 +376,19 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     ServerOptions options;
     fs::path edition;
     std::string message;
-    ASSERT_EQ(ServerCommandLine().parse(
-                  {"--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0",
-                   "--edition", "e.cfg", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2"},
-                  options, edition, message),
-              ServerCommandLine::Outcome::Run);
+    const std::vector<std::string> arguments = {
+        "--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0", "--edition",
+        "e.cfg", "--reports-per-day", "0", "--report-bytes-per-day", "1000000", "--score-uploads-per-day", "5",
+        "--max-scores", "2000", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2"};
+    ASSERT_EQ(ServerCommandLine().parse(arguments, options, edition, message), ServerCommandLine::Outcome::Run);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.maxBodyBytes, 1000u);
     EXPECT_EQ(options.http.maxPerAddress, 3u);
     EXPECT_EQ(options.uploadsPerMinute, 0u);
+    EXPECT_EQ(options.reportsPerDay, 0u);
+    EXPECT_EQ(options.reportBytesPerDay, 1000000u);
+    EXPECT_EQ(options.scoreUploadsPerDay, 5u);
+    EXPECT_EQ(options.maxScoreRows, 2000u);
     EXPECT_EQ(edition, "e.cfg");
     EXPECT_EQ(options.http.frontEnds, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.2"}));
     EXPECT_NE(ServerCommandLine::usage().find("--max-report-bytes"), std::string::npos);

@@ -90,11 +90,16 @@ uint64_t ReportStore::bytes() const {
     return total;
 }
 
+uint64_t ReportStore::keptBytes(const std::vector<UploadFile>& files, size_t maxFiles) {
+    uint64_t size = 0;
+    for (size_t i = 0; i < std::min(files.size(), maxFiles); ++i) size += files[i].content.size();
+    return size;
+}
+
 ReportStore::Result ReportStore::store(const std::vector<UploadFile>& files, size_t maxFiles, std::string& id,
                                        size_t& kept) {
     kept = std::min(files.size(), maxFiles);
-    uint64_t size = 0;
-    for (size_t i = 0; i < kept; ++i) size += files[i].content.size();
+    const uint64_t size = keptBytes(files, maxFiles);
     {
         std::lock_guard lock(mutex);
         if (count + 1 > maxReports || total + size > maxBytes) return Result::Full;

@@ -19,6 +19,8 @@ public:
     bool open(const std::string& folder, size_t maxReports, uint64_t maxBytes, std::string& reason);
     // Stores the first maxFiles files of a report; id and kept tell what was stored.
     Result store(const std::vector<UploadFile>& files, size_t maxFiles, std::string& id, size_t& kept);
+    // The bytes store keeps of a report: those of its first maxFiles files.
+    static uint64_t keptBytes(const std::vector<UploadFile>& files, size_t maxFiles);
 
     size_t reports() const;
     uint64_t bytes() const;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "UploadForm.h"
 #include "engine/foundation/serialise/MD5.h"
@@ -63,6 +66,12 @@ const char* recordRefusal(ScoreRecord::Check check) {
             return "The score record is not from this game.";
         case ScoreRecord::Check::BadText:
             return "The score record holds damaged text.";
+        case ScoreRecord::Check::BadVersion:
+            return "The score record's version is not one of the game's.";
+        case ScoreRecord::Check::BadCountry:
+            return "The score record's country is not one of the game's.";
+        case ScoreRecord::Check::BadLevel:
+            return "The score record holds a level the game does not have.";
         case ScoreRecord::Check::Ok:
             break;
     }
@@ -85,6 +94,32 @@ ServerReply text(int status, const std::string& content) {
     return {status, "text/plain; charset=utf-8", content};
 }
 
+// The budgets of each client, in the order of the table's allowances, with the reply when one runs out.
+enum Allowance : size_t { kUploadRate, kReports, kReportBytes, kScoreUploads, kAllowances };
+constexpr const char* kSpentAllowance[kAllowances] = {
+    "Too many uploads from your address; please try again later.\r\n",
+    "Your address has sent as many error reports as it may today; please try again later.\r\n",
+    "Your address has sent as much error-report data as it may today; please try again later.\r\n",
+    "Your address has uploaded scores as often as it may today; please try again later.\r\n",
+};
+
+std::vector<BudgetTable::Allowance> allowancesOf(const ServerOptions& options) {
+    using namespace std::chrono_literals;
+    std::vector<BudgetTable::Allowance> allowances(kAllowances);
+    allowances[kUploadRate] = {options.uploadsPerMinute, 1min};
+    allowances[kReports] = {options.reportsPerDay, 24h};
+    allowances[kReportBytes] = {options.reportBytesPerDay, 24h};
+    allowances[kScoreUploads] = {options.scoreUploadsPerDay, 24h};
+    return allowances;
+}
+
+// What a request takes from each allowance; those not named, nothing.
+std::vector<uint64_t> costOf(std::initializer_list<std::pair<Allowance, uint64_t>> amounts) {
+    std::vector<uint64_t> cost(kAllowances, 0);
+    for (const auto& [allowance, amount] : amounts) cost[allowance] = amount;
+    return cost;
+}
+
 // The routes: a method and a path, and what answers them. A GET route answers HEAD too.
 struct Route {
     const char* method;
@@ -94,8 +129,7 @@ struct Route {
 
 }  // namespace
 
-RimoServer::RimoServer(ServerOptions options)
-    : options(std::move(options)), uploads(this->options.uploadsPerMinute) {
+RimoServer::RimoServer(ServerOptions options) : options(std::move(options)), budgets(allowancesOf(this->options)) {
     HttpLimits limits = this->options.http;
     limits.maxBodyBytes = this->options.maxBodyBytes;
     http = std::make_unique<HttpDaemon>(limits,
@@ -123,7 +157,7 @@ int RimoServer::start(std::string& reason) {
     if (!reports.open((fs::path(options.dataFolder) / "crashreports").string(), options.maxReports,
                       options.maxReportBytes, reason))
         return -1;
-    if (!store.open((fs::path(options.dataFolder) / "scores.sqlite").string(), reason)) return -1;
+    if (!store.open((fs::path(options.dataFolder) / "scores.sqlite").string(), options.maxScoreRows, reason)) return -1;
     const int port = http->start(options.bindAddress, options.port);
     if (port < 0) reason = "Cannot listen on " + options.bindAddress + ":" + std::to_string(options.port) + ".";
     return port;
@@ -167,6 +201,14 @@ bool RimoServer::readForm(const ServerRequest& request, UploadForm& form, Server
     return false;
 }
 
+bool RimoServer::spend(const ServerRequest& request, const std::vector<uint64_t>& amounts, ServerReply& reply) {
+    const auto now = options.budgetClock ? options.budgetClock() : BudgetTable::Clock::now();
+    const size_t exhausted = budgets.spend(request.address, amounts, now);
+    if (exhausted == BudgetTable::kSpent) return true;
+    reply = text(429, kSpentAllowance[exhausted]);
+    return false;
+}
+
 ServerReply RimoServer::netTest(const ServerRequest&) {
     std::string payload = "message=The connection to the game's server works.\r\n";
     if (!options.masterServer.empty()) payload += "masterServer=" + options.masterServer + "\r\n";
@@ -190,12 +232,22 @@ ServerReply RimoServer::scoreUpload(const ServerRequest& request) {
     ScoreRecord record;
     const ScoreRecord::Check check = record.parse(file->content, options.uploadKey);
     if (check != ScoreRecord::Check::Ok) return text(400, std::string(recordRefusal(check)) + "\r\n");
-    if (!uploads.allow(request.address))
-        return text(429, "Too many uploads from your address; please try again later.\r\n");
-    const int32_t added = store.store(record, secondsNow());
-    if (added < 0) return text(500, "The server could not store the scores.\r\n");
-    return text(200, "Thank you! Your scores have reached the server.\r\nNew entries on the worldwide table: " +
-                         std::to_string(added) + "\r\n");
+    if (!spend(request, costOf({{kUploadRate, 1}, {kScoreUploads, 1}}), refusal)) return refusal;
+    int32_t added = 0;
+    switch (store.store(record, secondsNow(), added)) {
+        case ScoreStore::Result::Stored:
+            break;
+        case ScoreStore::Result::Full:
+            return text(507, "The worldwide table has no room for more scores.\r\n");
+        case ScoreStore::Result::Failed:
+            return text(500, "The server could not store the scores.\r\n");
+    }
+    std::string reply = "Thank you! Your scores have reached the server.\r\nNew entries on the worldwide table: " +
+                        std::to_string(added) + "\r\n";
+    // The game shows the reply line by line; a name the table would not show costs only its own entry.
+    if (const int32_t leftOut = record.leftOut())
+        reply += "Entries left out for characters in their names: " + std::to_string(leftOut) + "\r\n";
+    return text(200, reply);
 }
 
 ServerReply RimoServer::crashReport(const ServerRequest& request) {
@@ -203,8 +255,8 @@ ServerReply RimoServer::crashReport(const ServerRequest& request) {
     ServerReply refusal;
     if (!readForm(request, form, refusal)) return refusal;
     if (form.files.empty()) return text(400, "The report holds no files.\r\n");
-    if (!uploads.allow(request.address))
-        return text(429, "Too many uploads from your address; please try again later.\r\n");
+    const uint64_t bytes = ReportStore::keptBytes(form.files, options.maxReportFiles);
+    if (!spend(request, costOf({{kUploadRate, 1}, {kReports, 1}, {kReportBytes, bytes}}), refusal)) return refusal;
     // Each report in a folder of its own, named by the server, never by the client.
     std::string id;
     size_t kept = 0;

@@ -3,12 +3,14 @@
 // and the help page, over HTTP on one address (127.0.0.1 unless told otherwise).
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "BudgetTable.h"
 #include "HttpDaemon.h"
-#include "RateLimiter.h"
 #include "ReportStore.h"
 #include "ScoreStore.h"
 
@@ -24,7 +26,15 @@ struct ServerOptions {
     size_t maxReports = 20000;       // crash reports kept at most
     uint64_t maxReportBytes = uint64_t(1) << 30;  // their total size at most
     unsigned uploadsPerMinute = 30;  // score uploads and crash reports from one address (0: no limit)
+    // What one address (an IPv6 client's /64) may send a day, 0: no limit. A day's allowance may be spent
+    // at once and comes back evenly over the day.
+    unsigned reportsPerDay = 10;             // crash reports
+    uint64_t reportBytesPerDay = 32u << 20;  // their files' bytes
+    unsigned scoreUploadsPerDay = 20;        // score uploads
+    uint64_t maxScoreRows = 1000000;         // rows of the score table at most
     HttpLimits http;                 // the connection limits (its body limit is maxBodyBytes)
+    // The budgets' clock, for tests; empty: the steady clock.
+    std::function<BudgetTable::Clock::time_point()> budgetClock;
 };
 
 class RimoServer {
@@ -60,11 +70,13 @@ private:
     ServerReply helpPage(const ServerRequest& request);
     // Reads the request's form; on failure reply holds the refusal.
     bool readForm(const ServerRequest& request, UploadForm& form, ServerReply& reply) const;
+    // Takes the amounts (one per allowance) from the client's budgets; on refusal reply holds the 429.
+    bool spend(const ServerRequest& request, const std::vector<uint64_t>& amounts, ServerReply& reply);
 
     ServerOptions options;
     ScoreStore store;
     ReportStore reports;
-    RateLimiter uploads;
+    BudgetTable budgets;
     std::unique_ptr<HttpDaemon> http;
     std::mutex mutex;
     std::condition_variable stopped;

@@ -1,8 +1,10 @@
 #include "ScoreRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/foundation/serialise/MD5.h"
+#include "language/CountryTable.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ bool cleanText(const std::string& bytes, std::string& out) {
     for (size_t i = 0; i < bytes.size();) {
         uint32_t code = 0;
         const size_t length = decode(bytes, i, code);
-        if (length == 0 || code < 0x20 || code == 0x7F || isLowSurrogate(code)) return false;
+        if (length == 0 || code < 0x20 || isLowSurrogate(code)) return false;
         i += length;
         if (isHighSurrogate(code)) {
             uint32_t low = 0;
@@ -122,14 +124,64 @@ ScoreRecord::Check ScoreRecord::parse(const std::string& bytes, uint32_t uploadK
     installation = readU32(bytes, 96);
     country = fixedText(bytes, 100, 4);
     if (!isCleanText(version) || !isCleanText(country)) return Check::BadText;
+    if (!isGameVersion(version)) return Check::BadVersion;
+    if (!isGameCountry(country)) return Check::BadCountry;
     for (size_t k = 0; k < kEntries; ++k) {
         const size_t at = kEntryOffset + kEntrySize * k;
         ScoreEntry& entry = entries[k];
         if (!cleanText(fixedText(bytes, at + 16, 256), entry.name)) return Check::BadText;
+        entry.nameShown = isShownName(entry.name);
         entry.level = int32_t(readU32(bytes, at + 272));
         entry.score = int32_t(readU32(bytes, at + 276));
         entry.time = readI64(bytes, at + 280);
+        if (!isGameLevel(entry.level)) return Check::BadLevel;
     }
     uploadTime = readI64(bytes, 2984);
     return Check::Ok;
+}
+
+int32_t ScoreRecord::leftOut() const {
+    return int32_t(std::count_if(entries.begin(), entries.end(), [](const ScoreEntry& e) { return e.leftOut(); }));
+}
+
+bool ScoreRecord::isGameLevel(int32_t level) {
+    return level >= 0 && level <= kMaxLevel;
+}
+
+bool ScoreRecord::isGameCountry(const std::string& code) {
+    if (code.size() != 2) return false;
+    for (int32_t i = 0; i < CountryTable::kCount; ++i) {
+        const char16_t* known = CountryTable::get(i).code;
+        if (known[0] == char16_t(uint8_t(code[0])) && known[1] == char16_t(uint8_t(code[1]))) return true;
+    }
+    return false;
+}
+
+bool ScoreRecord::isGameVersion(const std::string& version) {
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const size_t dot = version.find('.');
+    return dot != std::string::npos && digits(std::string_view(version).substr(0, dot)) &&
+           digits(std::string_view(version).substr(dot + 1));
+}
+
+bool ScoreRecord::isShownName(const std::string& name) {
+    struct Range {
+        uint32_t first, last;
+    };
+    static constexpr Range kHidden[] = {
+        {0x0000, 0x001F}, {0x007F, 0x009F},  // control characters: C0, delete and C1
+        {0xFDD0, 0xFDEF},                    // noncharacters (and the last two of every plane, below)
+        {0x202A, 0x202E}, {0x2066, 0x2069},  // embeddings, overrides and isolates
+    };
+    for (size_t i = 0; i < name.size();) {
+        uint32_t code = 0;
+        const size_t length = decode(name, i, code);
+        if (length == 0 || (code & 0xFFFE) == 0xFFFE || isHighSurrogate(code) || isLowSurrogate(code)) return false;
+        for (const Range& range : kHidden)
+            if (code >= range.first && code <= range.last) return false;
+        i += length;
+    }
+    return true;
 }

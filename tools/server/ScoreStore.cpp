@@ -27,29 +27,51 @@ bool ScoreStore::exec(const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool ScoreStore::open(const std::string& path, std::string& reason) {
+bool ScoreStore::open(const std::string& path, uint64_t rowLimit, std::string& reason) {
     std::lock_guard lock(mutex);
+    maxRows = rowLimit;
+    Statement counted;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK ||
-        !exec(kSchema)) {
+        !exec(kSchema) ||
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM scores", -1, &counted.handle, nullptr) != SQLITE_OK ||
+        sqlite3_step(counted.handle) != SQLITE_ROW) {
         reason = db ? sqlite3_errmsg(db) : "out of memory";
         return false;
     }
+    count = uint64_t(sqlite3_column_int64(counted.handle, 0));
     return true;
 }
 
-int32_t ScoreStore::store(const ScoreRecord& record, int64_t receivedAt) {
+ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t receivedAt, int32_t& added) {
     std::lock_guard lock(mutex);
+    added = 0;
+    if (count >= maxRows) return Result::Full;
+    if (!exec("BEGIN")) return Result::Failed;
+    const int32_t inserted = insert(record, receivedAt);
+    if (inserted < 0 || count + uint64_t(inserted) > maxRows) {
+        exec("ROLLBACK");
+        return inserted < 0 ? Result::Failed : Result::Full;
+    }
+    if (!exec("COMMIT")) {
+        exec("ROLLBACK");
+        return Result::Failed;
+    }
+    count += uint64_t(inserted);
+    added = inserted;
+    return Result::Stored;
+}
+
+int32_t ScoreStore::insert(const ScoreRecord& record, int64_t receivedAt) {
     Statement insert;
     if (sqlite3_prepare_v2(db,
                            "INSERT OR IGNORE INTO scores (installation, country, name, level, score, time, received)"
                            " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           -1, &insert.handle, nullptr) != SQLITE_OK ||
-        !exec("BEGIN"))
+                           -1, &insert.handle, nullptr) != SQLITE_OK)
         return -1;
     int32_t added = 0;
     for (const ScoreEntry& entry : record.entries) {
-        if (entry.name.empty() || entry.score <= 0) continue;
+        if (!entry.kept()) continue;
         sqlite3_reset(insert.handle);
         sqlite3_bind_int64(insert.handle, 1, record.installation);
         sqlite3_bind_text(insert.handle, 2, record.country.c_str(), -1, SQLITE_TRANSIENT);
@@ -58,31 +80,30 @@ int32_t ScoreStore::store(const ScoreRecord& record, int64_t receivedAt) {
         sqlite3_bind_int(insert.handle, 5, entry.score);
         sqlite3_bind_int64(insert.handle, 6, entry.time);
         sqlite3_bind_int64(insert.handle, 7, receivedAt);
-        if (sqlite3_step(insert.handle) != SQLITE_DONE) {
-            exec("ROLLBACK");
-            return -1;
-        }
+        if (sqlite3_step(insert.handle) != SQLITE_DONE) return -1;
         added += sqlite3_changes(db);
     }
-    return exec("COMMIT") ? added : -1;
+    return added;
 }
 
-std::vector<TableRow> ScoreStore::best(int32_t count) {
+std::vector<TableRow> ScoreStore::best(int32_t wanted) {
     std::lock_guard lock(mutex);
-    std::vector<TableRow> rows;
+    std::vector<TableRow> shown;
     Statement select;
-    if (sqlite3_prepare_v2(db, "SELECT name, country, level, score, time FROM scores ORDER BY score DESC, time LIMIT ?",
-                           -1, &select.handle, nullptr) != SQLITE_OK)
-        return rows;
-    sqlite3_bind_int(select.handle, 1, count);
-    while (sqlite3_step(select.handle) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, "SELECT name, country, level, score, time FROM scores ORDER BY score DESC, time", -1,
+                           &select.handle, nullptr) != SQLITE_OK)
+        return shown;
+    // A row with a value the game cannot send is passed over; the page still gets the rows it wants.
+    while (shown.size() < size_t(wanted) && sqlite3_step(select.handle) == SQLITE_ROW) {
         TableRow row;
         row.name = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0));
         row.country = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 1));
         row.level = sqlite3_column_int(select.handle, 2);
         row.score = sqlite3_column_int(select.handle, 3);
         row.time = sqlite3_column_int64(select.handle, 4);
-        rows.push_back(std::move(row));
+        if (ScoreRecord::isGameLevel(row.level) && ScoreRecord::isGameCountry(row.country) &&
+            ScoreRecord::isShownName(row.name))
+            shown.push_back(std::move(row));
     }
-    return rows;
+    return shown;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The world-wide score table in an SQLite file: entries from signed uploads, one row per distinct entry.
+// The world-wide score table in an SQLite file: entries from signed uploads, one row per distinct entry, up
+// to a quota of rows. A row is never deleted: a full table takes nothing more until its host acts.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,22 +20,29 @@ struct TableRow {
 
 class ScoreStore {
 public:
+    enum class Result { Stored, Full, Failed };
+
     ScoreStore() = default;
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;
 
-    // Opens (creating when missing) the table file; false with reason on failure.
-    bool open(const std::string& path, std::string& reason);
-    // Stores the record's entries that have a name and a positive score; returns how many were new, or -1
-    // when the file could not be written.
-    int32_t store(const ScoreRecord& record, int64_t receivedAt);
-    // The best rows, highest score first.
-    std::vector<TableRow> best(int32_t count);
+    // Opens (creating when missing) the table file, which may hold maxRows rows; false with reason on
+    // failure.
+    bool open(const std::string& path, uint64_t maxRows, std::string& reason);
+    // Stores the record's kept entries (ScoreEntry::kept); added tells how many were new. Full, storing
+    // nothing, when the table holds its quota or the new rows would take it beyond.
+    Result store(const ScoreRecord& record, int64_t receivedAt, int32_t& added);
+    // The best rows the table shows (a game's level and country, a name it shows), highest score first.
+    std::vector<TableRow> best(int32_t wanted);
 
 private:
     bool exec(const char* sql);
+    // Inserts the kept entries within an open transaction; the rows added, or -1.
+    int32_t insert(const ScoreRecord& record, int64_t receivedAt);
 
     std::mutex mutex;  // the server answers on several threads
     sqlite3* db = nullptr;
+    uint64_t maxRows = 0;
+    uint64_t count = 0;  // rows in the table
 };

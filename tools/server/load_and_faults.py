@@ -297,13 +297,18 @@ def stored_counts(data):
 # --- the cases --------------------------------------------------------------------------------------
 
 
+# The upload cases measure the server itself: no per-client rate or daily budget in the way.
+UNLIMITED_UPLOADS = ["--uploads-per-minute", "0", "--reports-per-day", "0", "--report-bytes-per-day", "0",
+                     "--score-uploads-per-day", "0"]
+
+
 def case_uploads(ctx):
     """Concurrent uploads (score records and crash reports, half each) at rising concurrency."""
     results = []
     levels = [8] if ctx.short else [1, 4, 16, 32, 64]
     for level in levels:
         data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
-        server = Server(ctx.program, ctx.edition, data, ["--uploads-per-minute", "0"]).start()
+        server = Server(ctx.program, ctx.edition, data, UNLIMITED_UPLOADS).start()
         normal = NormalTraffic(server.port, 10, ctx.seconds)
         normal.start()
         latencies, accepted_reports, accepted_scores, lock = [], [0], [0], threading.Lock()
@@ -519,7 +524,7 @@ def case_kill(ctx):
     accepted_reports, accepted_scores, lock = {}, set(), threading.Lock()
     answered, sent = [0], [0]
     for run in range(restarts):
-        server = Server(ctx.program, ctx.edition, data, ["--uploads-per-minute", "0"]).start()
+        server = Server(ctx.program, ctx.edition, data, UNLIMITED_UPLOADS).start()
         stop = threading.Event()
 
         def uploader(index):
@@ -686,7 +691,7 @@ def case_held_bodies(ctx):
     runs, ok = [], True
     for attackers in [3] if ctx.short else [3, 20]:
         data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
-        server = Server(ctx.program, ctx.edition, data, ["--uploads-per-minute", "0"]).start()
+        server = Server(ctx.program, ctx.edition, data, UNLIMITED_UPLOADS).start()
         base = server.memory_mb("VmRSS")
         size = 8 << 20
         head = ("POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
