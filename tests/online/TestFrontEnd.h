@@ -31,8 +31,8 @@ class TestFrontEnd {
 public:
     static constexpr const char* kAddress = "127.0.0.9";
 
-    // Starts the front end before the server on backendPort of 127.0.0.1; missing says why when nginx or
-    // openssl is not installed, failure when it would not start.
+    // Starts the front end, forwarding to the server on backendPort of 127.0.0.1; missing says why when nginx
+    // or openssl is not installed, failure why it did not start (port stays 0 then).
     explicit TestFrontEnd(int backendPort) {
         const std::string nginx = program("nginx"), openssl = program("openssl");
         if (nginx.empty() || openssl.empty()) {
