@@ -31,6 +31,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 
 BOUNDARY = "l0adB0und"
 TABLE = "/rimo/highscoretable.php"
@@ -224,7 +225,8 @@ class FrontEnd:
                         "/CN=" + self.address, "-addext", "subjectAltName=IP:" + self.address,
                         "-keyout", os.path.join(self.folder, "key.pem"),
                         "-out", os.path.join(self.folder, "cert.pem")], check=True, capture_output=True)
-        self.context = ssl.create_default_context(cafile=os.path.join(self.folder, "cert.pem"))
+        self.certificate = os.path.join(self.folder, "cert.pem")
+        self.context = ssl.create_default_context(cafile=self.certificate)
         nginx = shutil.which("nginx", path=os.environ.get("PATH", "") + ":/usr/sbin")
         for _ in range(3):  # the port is free when chosen; another program may take it before nginx does
             with socket.socket() as probe:
@@ -593,7 +595,12 @@ FRAMING = [
 ]
 
 
-def _flood_process(port, via, source, threads, seconds, results):
+def _flood_process(port, front_end, source, threads, seconds, results):
+    via = None
+    if front_end:
+        address, front_port, certificate = front_end
+        via = types.SimpleNamespace(address=address, port=front_port,
+                                    context=ssl.create_default_context(cafile=certificate))
     counts, lock, end = collections.Counter(), threading.Lock(), time.monotonic() + seconds
 
     def asker():
@@ -612,12 +619,15 @@ def _flood_process(port, via, source, threads, seconds, results):
 
 def flood(port, via, source, connections, seconds):
     """Table-page requests from source, connections of them at once, for seconds; in four processes of their
-    own, so that the load script's interpreter does not slow the normal traffic it measures. Returns a call
-    that waits for them and gives the count of each status (0: no reply)."""
-    forked = multiprocessing.get_context("fork")
-    results = forked.Queue()
-    processes = [forked.Process(target=_flood_process, args=(port, via, source, connections // 4, seconds, results),
-                                daemon=True) for _ in range(4)]
+    own, so that the load script's interpreter does not slow the normal traffic it measures (started afresh:
+    a process forked while other threads run may inherit a lock one of them held). Returns a call that waits
+    for them and gives the count of each status (0: no reply)."""
+    spawned = multiprocessing.get_context("spawn")
+    results = spawned.Queue()
+    front_end = (via.address, via.port, via.certificate) if via else None
+    processes = [spawned.Process(target=_flood_process, daemon=True,
+                                 args=(port, front_end, source, connections // 4, seconds, results))
+                 for _ in range(4)]
     for p in processes:
         p.start()
 
