@@ -648,6 +648,36 @@ def stand_in_missing(reason):
     return {"skipped": reason}, True
 
 
+def abusive_client(ctx, server, front):
+    """The front-end case's traffic against one server, through front (or straight when None): its figures,
+    and whether the normal player and the other players were answered."""
+    normal = NormalTraffic(server.port, 10, ctx.seconds, source="127.0.0.3", via=front)
+    abuser = "127.0.0.20"
+    normal.start()
+    pages = flood(server.port, front, abuser, 64, ctx.seconds)
+    uploads = collections.Counter()
+    for n in range(40):
+        body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 1000 + n, "Abuser", n))])
+        uploads[request(server.port, post("/rimo/highscoreupload.php", body), abuser, 10.0, front)[0]] += 1
+    players = []
+    for i in range(5):
+        body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 2000 + i, "Player %d" % i, 100))])
+        players.append(request(server.port, post("/rimo/highscoreupload.php", body), "127.0.0.%d" % (21 + i),
+                               10.0, front)[0])
+    body = form([("crashlog", "crash.log", os.urandom(3000))])
+    players.append(request(server.port, post("/rimo/crashreport.php", body), "127.0.0.26", 10.0, front)[0])
+    normal.join(ctx.seconds + 30)
+    figures = {"normal_player": normal.figures(), "abuser_pages": pages(), "abuser_uploads": dict(uploads),
+               "other_players_uploads": players, "rss_peak_mb": round(server.memory_mb(), 1)}
+    if front:
+        framing = {}
+        for what, raw in FRAMING:
+            _, reply, _ = request(server.port, raw + get("/rimo/onlinehelp.php"), "127.0.0.4", 15.0, front)
+            framing[what] = "%d (%d reply)" % (status_of(reply), reply.count(b"HTTP/1."))
+        figures["framing_answered_by_front_end"] = framing
+    return figures, normal.held() and all(status == 200 for status in players)
+
+
 def case_front_end(ctx):
     """One abusive client (64 table-page requests at once and back-to-back score uploads from one address)
     beside a normal player's pages and six other players' uploads: through the HTTPS front end (nginx, the
@@ -661,35 +691,16 @@ def case_front_end(ctx):
         data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
         server = Server(ctx.program, ctx.edition, data,
                         ["--front-end", "127.0.0.1"] if mode == "front end" else []).start()
-        front = FrontEnd(ctx.work, server.port).start() if mode == "front end" else None
-        normal = NormalTraffic(server.port, 10, ctx.seconds, source="127.0.0.3", via=front)
-        abuser = "127.0.0.20"
-        normal.start()
-        pages = flood(server.port, front, abuser, 64, ctx.seconds)
-        uploads = collections.Counter()
-        for n in range(40):
-            body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 1000 + n, "Abuser", n))])
-            uploads[request(server.port, post("/rimo/highscoreupload.php", body), abuser, 10.0, front)[0]] += 1
-        players = []
-        for i in range(5):
-            body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 2000 + i, "Player %d" % i, 100))])
-            players.append(request(server.port, post("/rimo/highscoreupload.php", body), "127.0.0.%d" % (21 + i),
-                                   10.0, front)[0])
-        body = form([("crashlog", "crash.log", os.urandom(3000))])
-        players.append(request(server.port, post("/rimo/crashreport.php", body), "127.0.0.26", 10.0, front)[0])
-        normal.join(ctx.seconds + 30)
-        figures = {"normal_player": normal.figures(), "abuser_pages": pages(), "abuser_uploads": dict(uploads),
-                   "other_players_uploads": players, "rss_peak_mb": round(server.memory_mb(), 1)}
-        if front:
-            framing = {}
-            for what, raw in FRAMING:
-                _, reply, _ = request(server.port, raw + get("/rimo/onlinehelp.php"), "127.0.0.4", 15.0, front)
-                framing[what] = "%d (%d reply)" % (status_of(reply), reply.count(b"HTTP/1."))
-            figures["framing_answered_by_front_end"] = framing
-            front.stop()
-        server.stop()
-        runs[mode] = figures
-        ok = ok and normal.held() and all(status == 200 for status in players)
+        front = None
+        try:  # neither nginx nor the server outlives a case that fails
+            if mode == "front end":
+                front = FrontEnd(ctx.work, server.port).start()
+            runs[mode], held = abusive_client(ctx, server, front)
+        finally:
+            if front:
+                front.stop()
+            server.stop()
+        ok = ok and held
     return runs, ok
 
 
