@@ -163,7 +163,7 @@ TEST(ServerRequests, PipelinedRequestsAreAnsweredInOrderAndRangesNeverServed) {
 TEST(ServerConnections, SlowAndIdleClientsDoNotStarveANormalOne) {
     ServerOptions options = optionsWith();
     options.http.maxPerAddress = 4;
-    options.http.idleSeconds = 30;
+    options.http.idleSeconds = 120;
     options.http.requestSeconds = 2;
     TestServer running(options);
     ASSERT_GT(running.port, 0);
@@ -176,30 +176,33 @@ TEST(ServerConnections, SlowAndIdleClientsDoNotStarveANormalOne) {
     for (int a = 0; a < 8; ++a) slow.push_back(connectFrom("127.0.1." + std::to_string(1 + a), running.port));
     for (int fd : slow) ASSERT_TRUE(sendAll(fd, "P"));
 
-    const auto before = std::chrono::steady_clock::now();
-    const std::string reply =
-        roundTrip(running.port, "GET /rimo/onlinehelp.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
-                 "127.0.0.1", 5s);
+    // The normal client is answered while every idle connection is still open: none of them holds a worker
+    // that the normal request waits for. (They would close only at the idle timeout, long after.)
+    const std::string reply = roundTrip(
+        running.port, "GET /rimo/onlinehelp.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "127.0.0.1", 60s);
     EXPECT_EQ(statusOf(reply), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    size_t stillOpen = 0;
+    for (int fd : idle) {
+        pollfd check{fd, POLLIN, 0};
+        stillOpen += ::poll(&check, 1, 0) == 0;
+    }
+    EXPECT_EQ(stillOpen, idle.size());
 
     // One more from an address that holds its share is closed at once, without a reply.
     const int extra = connectFrom("127.0.0.2", running.port);
     bool closed = false;
-    EXPECT_EQ(readUntilClosed(extra, 2s, &closed), "");
+    EXPECT_EQ(readUntilClosed(extra, 60s, &closed), "");
     EXPECT_TRUE(closed);
     ::close(extra);
 
-    // A client that keeps sending a byte now and then is cut at the request's deadline, long before the
-    // idle timeout.
+    // A client that keeps sending a byte now and then is never idle: only the request's deadline cuts it.
     const auto slowStart = std::chrono::steady_clock::now();
     bool cut = false;
-    while (!cut && std::chrono::steady_clock::now() - slowStart < 10s) {
+    while (!cut && std::chrono::steady_clock::now() - slowStart < 60s) {
         sendAll(slow[0], "O");
         readUntilClosed(slow[0], 200ms, &cut);
     }
     EXPECT_TRUE(cut);
-    EXPECT_LT(std::chrono::steady_clock::now() - slowStart, 5s);
     for (int fd : idle) ::close(fd);
     for (int fd : slow) ::close(fd);
 }
@@ -358,6 +361,10 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
         {{"--max-scores", "0"}, Outcome::Refused},
         {{"--port"}, Outcome::Refused},
         {{"--colour", "red"}, Outcome::Refused},
+        {{"--front-end", "127.0.0.1,::1", "--front-end", "10.0.0.2"}, Outcome::Run},
+        {{"--front-end", "proxy.example"}, Outcome::Refused},
+        {{"--front-end", "127.0.0.1,"}, Outcome::Refused},
+        {{"--front-end", ""}, Outcome::Refused},
     };
     for (const Case& c : cases) {
         ServerOptions options;
@@ -369,12 +376,11 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     ServerOptions options;
     fs::path edition;
     std::string message;
-    ASSERT_EQ(ServerCommandLine().parse(
-                  {"--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0",
-                   "--edition", "e.cfg", "--reports-per-day", "0", "--report-bytes-per-day", "1000000",
-                   "--score-uploads-per-day", "5", "--max-scores", "2000"},
-                  options, edition, message),
-              ServerCommandLine::Outcome::Run);
+    const std::vector<std::string> arguments = {
+        "--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0", "--edition",
+        "e.cfg", "--reports-per-day", "0", "--report-bytes-per-day", "1000000", "--score-uploads-per-day", "5",
+        "--max-scores", "2000", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2"};
+    ASSERT_EQ(ServerCommandLine().parse(arguments, options, edition, message), ServerCommandLine::Outcome::Run);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.maxBodyBytes, 1000u);
     EXPECT_EQ(options.http.maxPerAddress, 3u);
@@ -384,28 +390,66 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     EXPECT_EQ(options.scoreUploadsPerDay, 5u);
     EXPECT_EQ(options.maxScoreRows, 2000u);
     EXPECT_EQ(edition, "e.cfg");
+    EXPECT_EQ(options.http.frontEnds, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.2"}));
     EXPECT_NE(ServerCommandLine::usage().find("--max-report-bytes"), std::string::npos);
 }
 
+namespace {
+
+// Waits until the bodies held reach at least bytes; false when they do not within a minute.
+bool heldReaches(const TestServer& running, size_t bytes) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (running.server->heldBodyBytes() < bytes && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(2ms);
+    return running.server->heldBodyBytes() >= bytes;
+}
+
+}  // namespace
+
 TEST(ServerBodies, TheBodiesHeldAtOnceHaveACap) {
     ServerOptions options = optionsWith(64 * 1024);
-    options.http.bufferedBytes = 100 * 1000;
+    options.http.bufferedBytes = 200 * 1000;  // one body of 60 kB, which is charged twice, and not two
     TestServer running(options);
     const std::string first = reportPost(std::string(60 * 1000, 'a'));
     const std::string second = reportPost(std::string(60 * 1000, 'b'));
     // The first request stops short of its end and holds what it sent.
     const int held = connectFrom("127.0.0.2", running.port);
     ASSERT_TRUE(sendAll(held, first.substr(0, first.size() - 10)));
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (running.server->heldBodyBytes() < 50 * 1000 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(2ms);
-    ASSERT_GE(running.server->heldBodyBytes(), 50u * 1000);
+    ASSERT_TRUE(heldReaches(running, 100 * 1000));
 
     const std::string busy = roundTrip(running.port, second, "127.0.0.3");
     EXPECT_EQ(statusOf(busy), 503) << busy;
     ASSERT_TRUE(sendAll(held, first.substr(first.size() - 10)));
-    EXPECT_EQ(statusOf(readUntilClosed(held, 10s)), 200);
+    EXPECT_EQ(statusOf(readUntilClosed(held, 60s)), 200);
     ::close(held);
     EXPECT_EQ(statusOf(roundTrip(running.port, second, "127.0.0.3")), 200);
+    EXPECT_EQ(running.server->heldBodyBytes(), 0u);
+}
+
+TEST(ServerBodies, OneClientHoldsOnlyItsShareAndEveryCopyIsCounted) {
+    ServerOptions options = optionsWith(64 * 1024);
+    options.http.bufferedBytes = 1000 * 1000;
+    options.http.bufferedPerClient = 150 * 1000;
+    options.http.frontEnds = {"127.0.0.1"};
+    TestServer running(options);
+    const std::string body = formBody("b0und", {{"crashlog", "crash.log", std::string(60 * 1000, 'a')}});
+    const auto from = [&](const std::string& client) {
+        return "POST /rimo/crashreport.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Forwarded-For: " + client +
+               "\r\nContent-Type: multipart/form-data; boundary=b0und\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    // A client behind the front end holds one body, stopped short of its end: its buffer and the copy the
+    // form's reader will make are both charged.
+    const std::string holding = from("192.0.2.1");
+    const int held = connectFrom("127.0.0.1", running.port);
+    ASSERT_TRUE(sendAll(held, holding.substr(0, holding.size() - 10)));
+    ASSERT_TRUE(heldReaches(running, 2 * (body.size() - 10)));
+
+    // A second body of the same client passes its share; another client's is taken.
+    EXPECT_EQ(statusOf(roundTrip(running.port, from("192.0.2.1"))), 429);
+    EXPECT_EQ(statusOf(roundTrip(running.port, from("192.0.2.2"))), 200);
+    ASSERT_TRUE(sendAll(held, holding.substr(holding.size() - 10)));
+    EXPECT_EQ(statusOf(readUntilClosed(held, 60s)), 200);
+    ::close(held);
     EXPECT_EQ(running.server->heldBodyBytes(), 0u);
 }

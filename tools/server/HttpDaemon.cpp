@@ -1,105 +1,188 @@
 #include "HttpDaemon.h"
 
-#include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string addressText(const sockaddr* address) {
-    char text[INET6_ADDRSTRLEN] = "";
-    if (address && address->sa_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-    else if (address && address->sa_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
-    return text;
+// What the framing of a request rests on, from all of its header lines.
+struct Headers {
+    bool http10 = false;                    // HTTP/1.0, the one version that may leave out Host
+    bool host = false;                      // a Host line
+    bool blankInName = false;               // a name with a blank in it, as in "Transfer-Encoding : chunked"
+    std::vector<std::string> lengths;       // the Content-Length values
+    std::vector<std::string> codings;       // the transfer codings of every Transfer-Encoding line, in order
+    std::vector<std::string> forwardedFor;  // the X-Forwarded-For values, in order
+};
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
 }
+
+// Appends the elements of a comma-separated list, trimmed and lowered (empty ones left out).
+void addElements(std::string_view list, std::vector<std::string>& out) {
+    while (!list.empty()) {
+        const size_t comma = std::min(list.find(','), list.size());
+        std::string_view element = list.substr(0, comma);
+        while (!element.empty() && (element.front() == ' ' || element.front() == '\t')) element.remove_prefix(1);
+        while (!element.empty() && (element.back() == ' ' || element.back() == '\t')) element.remove_suffix(1);
+        if (!element.empty()) out.push_back(lowered(element));
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+}
+
+MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value) {
+    auto& headers = *static_cast<Headers*>(cls);
+    const char* const text = value ? value : "";
+    if (std::strpbrk(key, " \t")) headers.blankInName = true;
+    if (strcasecmp(key, "Host") == 0) headers.host = true;
+    if (strcasecmp(key, "Content-Length") == 0) headers.lengths.push_back(text);
+    if (strcasecmp(key, "Transfer-Encoding") == 0) {
+        const size_t before = headers.codings.size();
+        addElements(text, headers.codings);
+        if (headers.codings.size() == before) headers.codings.push_back("");  // an empty line names no coding
+    }
+    if (strcasecmp(key, "X-Forwarded-For") == 0) headers.forwardedFor.push_back(text);
+    return MHD_YES;
+}
+
+// The rules a request's framing must keep (RFC 9112): a request that breaks one is answered with its status
+// and its connection closed, so that nothing after it on the connection is read as a request of its own.
+// The library itself refuses a Content-Length that is not a number.
+struct FramingRule {
+    bool (*broken)(const Headers&);
+    int status;
+    const char* why;
+};
+
+constexpr FramingRule kFramingRules[] = {
+    {[](const Headers& h) { return h.blankInName; }, 400, "A header's name holds a blank."},
+    {[](const Headers& h) { return !h.http10 && !h.host; }, 400, "The request has no Host header."},
+    {[](const Headers& h) { return !h.lengths.empty() && !h.codings.empty(); }, 400,
+     "The request has both a length and a transfer coding."},
+    {[](const Headers& h) {
+         return std::any_of(h.lengths.begin(), h.lengths.end(),
+                            [&](const std::string& l) { return l != h.lengths[0]; });
+     },
+     400, "The request has two different lengths."},
+    {[](const Headers& h) {
+         return std::any_of(h.codings.begin(), h.codings.end(), [](const std::string& c) { return c != "chunked"; });
+     },
+     501, "The request's transfer coding is not supported."},
+    {[](const Headers& h) { return h.codings.size() > 1; }, 400, "The request is chunked more than once."},
+};
 
 }  // namespace
 
-// One open connection: its socket, when its current request began, and how many it has answered.
+// One open connection: its socket and peer, when its current request began, and how many it has answered.
 struct HttpDaemon::Connection {
     int fd = -1;
+    std::string peer;      // normal form
+    bool counted = false;  // in perPeer
     Clock::time_point since;
     unsigned answered = 0;
-    bool cut = false;  // shut down by the deadline
+    bool cut = false;  // shut down by the deadline or the per-address cap
 };
 
 // One request being read.
 struct HttpDaemon::Exchange {
     ServerRequest request;
+    size_t declared = 0;    // the Content-Length, 0 when none
     size_t received = 0;    // body bytes read
-    int refusal = 0;        // 413 or 503 once the body is dropped
+    size_t buffer = 0;      // the capacity of the body's buffer, as charged
+    size_t charged = 0;     // all that is charged to the client for this body
+    int refusal = 0;        // 413, 429 or 503 once the body is dropped
     bool answered = false;  // refused before its body
 };
 
 struct HttpDaemonCallbacks {
     static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                                const char*, const char* upload, size_t* uploadSize, void** context) {
+                                const char* version, const char* upload, size_t* uploadSize, void** context) {
         auto* self = static_cast<HttpDaemon*>(cls);
         auto* exchange = static_cast<HttpDaemon::Exchange*>(*context);
         if (!exchange) {
             exchange = new HttpDaemon::Exchange;
             *context = exchange;
-            ServerRequest& request = exchange->request;
-            request.method = method;
-            request.path = url;
-            if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type"))
-                request.contentType = type;
-            if (const MHD_ConnectionInfo* info =
-                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-                request.address = addressText(info->client_addr);
-            // A declared length beyond the cap is refused before a byte of the body is read.
-            if (const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Length")) {
-                const unsigned long long declared = std::strtoull(length, nullptr, 10);
-                if (declared > self->limits.maxBodyBytes) {
-                    exchange->answered = true;
-                    return self->send(connection, HttpDaemon::tooLarge()) ? MHD_YES : MHD_NO;
-                }
-            }
-            return MHD_YES;
+            return firstCall(*self, connection, url, method, version, *exchange);
         }
         if (exchange->answered) {
             *uploadSize = 0;
             return MHD_YES;
         }
         if (*uploadSize != 0) {
-            // Beyond the cap while it is read (a chunked body declares no length), or beyond what all the
-            // requests may hold at once: the rest is read and dropped so that the refusal reaches the client,
-            // up to as much again as the cap; then the connection closes.
+            // Beyond the cap while it is read (a chunked body declares no length), or beyond what may be held:
+            // the rest is read and dropped so that the refusal reaches the client, up to as much again as the
+            // cap; then the connection is cut without a reply.
             exchange->received += *uploadSize;
             if (exchange->received > 2 * self->limits.maxBodyBytes) return MHD_NO;
-            if (exchange->received > self->limits.maxBodyBytes) exchange->refusal = 413;
-            if (!exchange->refusal && self->buffered.fetch_add(*uploadSize) + *uploadSize > self->limits.bufferedBytes) {
-                self->buffered -= *uploadSize;
-                exchange->refusal = 503;
+            if (!exchange->refusal && exchange->received > self->limits.maxBodyBytes) {
+                self->release(*exchange);
+                exchange->refusal = 413;
             }
-            if (exchange->refusal) {
-                self->buffered -= exchange->request.body.size();
-                exchange->request.body = std::string();
-            } else {
-                exchange->request.body.append(upload, *uploadSize);
-            }
+            if (!exchange->refusal) self->keep(*exchange, upload, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
+        static const std::map<int, ServerReply (*)()> kRefusals = {
+            {413, &HttpDaemon::tooLarge}, {429, &HttpDaemon::overShare}, {503, &HttpDaemon::busy}};
         if (exchange->refusal)
-            return self->send(connection, exchange->refusal == 413 ? HttpDaemon::tooLarge() : HttpDaemon::busy())
-                       ? MHD_YES
-                       : MHD_NO;
+            return self->send(connection, kRefusals.at(exchange->refusal)(), true) ? MHD_YES : MHD_NO;
         return self->send(connection, self->handler(exchange->request)) ? MHD_YES : MHD_NO;
+    }
+
+    // All the headers are read: who the request is from, and whether its framing and length are acceptable.
+    static MHD_Result firstCall(HttpDaemon& self, MHD_Connection* connection, const char* url, const char* method,
+                                const char* version, HttpDaemon::Exchange& exchange) {
+        ServerRequest& request = exchange.request;
+        request.method = method;
+        request.path = url;
+        if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type"))
+            request.contentType = type;
+        Headers headers;
+        headers.http10 = version && std::strcmp(version, MHD_HTTP_VERSION_1_0) == 0;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect, &headers);
+        std::string peer;
+        if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            peer = ClientAddress::normal(info->client_addr);
+        request.address = self.clients.clientOf(peer, headers.forwardedFor);
+
+        for (const FramingRule& rule : kFramingRules)
+            if (rule.broken(headers)) {
+                exchange.answered = true;
+                return self.send(connection, {rule.status, "text/plain; charset=utf-8", std::string(rule.why) + "\r\n"},
+                                 true)
+                           ? MHD_YES
+                           : MHD_NO;
+            }
+        // A declared length beyond the cap is refused before a byte of the body is read. (The library has
+        // checked that it is a number.)
+        if (!headers.lengths.empty()) {
+            const unsigned long long declared = std::strtoull(headers.lengths[0].c_str(), nullptr, 10);
+            if (declared > self.limits.maxBodyBytes) {
+                exchange.answered = true;
+                return self.send(connection, HttpDaemon::tooLarge(), true) ? MHD_YES : MHD_NO;
+            }
+            exchange.declared = size_t(declared);
+        }
+        return MHD_YES;
     }
 
     static void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
         auto* self = static_cast<HttpDaemon*>(cls);
         auto* exchange = static_cast<HttpDaemon::Exchange*>(*context);
-        if (exchange) self->buffered -= exchange->request.body.size();
+        if (exchange) self->release(*exchange);
         delete exchange;
         *context = nullptr;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -114,21 +197,36 @@ struct HttpDaemonCallbacks {
         std::lock_guard lock(self->mutex);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* state = new HttpDaemon::Connection;
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-            state->fd = info ? info->connect_fd : -1;
+            if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+                state->fd = info->connect_fd;
+            if (const MHD_ConnectionInfo* info =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+                state->peer = ClientAddress::normal(info->client_addr);
             state->since = Clock::now();
             self->open[connection] = state;
             *context = state;
+            // The cap per address, counted here rather than by the library so that a trusted front end,
+            // which carries every player's connections, is not held to it. One past the cap is closed at
+            // once: the event loop sees the end of the stream.
+            if (self->clients.trusted(state->peer)) return;
+            state->counted = true;
+            if (++self->perPeer[state->peer] > self->limits.maxPerAddress && state->fd >= 0) {
+                shutdown(state->fd, SHUT_RDWR);
+                state->cut = true;
+            }
         } else {
             // Closed: the socket is still open here, so the sweeper never touches a number reused since.
+            auto* state = static_cast<HttpDaemon::Connection*>(*context);
             self->open.erase(connection);
-            delete static_cast<HttpDaemon::Connection*>(*context);
+            if (state && state->counted && --self->perPeer[state->peer] == 0) self->perPeer.erase(state->peer);
+            delete state;
             *context = nullptr;
         }
     }
 };
 
-HttpDaemon::HttpDaemon(HttpLimits limits, Handler handler) : limits(limits), handler(std::move(handler)) {}
+HttpDaemon::HttpDaemon(HttpLimits limits, Handler handler)
+    : limits(limits), handler(std::move(handler)), held(limits.bufferedBytes, limits.bufferedPerClient) {}
 
 HttpDaemon::~HttpDaemon() {
     stop();
@@ -142,25 +240,74 @@ ServerReply HttpDaemon::busy() {
     return {503, "text/plain; charset=utf-8", "The server is busy; please try again later.\r\n"};
 }
 
-bool HttpDaemon::send(MHD_Connection* connection, const ServerReply& reply) {
+ServerReply HttpDaemon::overShare() {
+    return {429, "text/plain; charset=utf-8",
+            "Too many uploads at once from your address; please try again later.\r\n"};
+}
+
+bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
+    std::string& body = exchange.request.body;
+    const std::string& client = exchange.request.address;
+    // The buffer grows by doubling, up to the declared length when there is one. While it grows the old
+    // buffer and the new one are both held; each byte is charged once more for the copy the handler's form
+    // reader makes of it.
+    const size_t needed = body.size() + size;
+    size_t grown = 0;
+    if (needed > exchange.buffer) {
+        const size_t ceiling = exchange.declared ? exchange.declared : limits.maxBodyBytes;
+        // At least 32 bytes: an empty string's first buffer is never smaller.
+        grown = std::max({needed, std::min(ceiling, 2 * exchange.buffer), size_t(32)});
+    }
+    const HeldBodies::Charge charge = held.take(client, grown + size);
+    if (charge != HeldBodies::Charge::Taken) {
+        release(exchange);
+        exchange.refusal = charge == HeldBodies::Charge::OverShare ? 429 : 503;
+        return false;
+    }
+    exchange.charged += grown + size;
+    if (grown) {
+        {
+            std::string bigger;
+            bigger.reserve(grown);
+            bigger.append(body);
+            body.swap(bigger);
+        }  // the old buffer goes here
+        held.give(client, exchange.buffer);
+        exchange.charged -= exchange.buffer;
+        exchange.buffer = grown;
+    }
+    body.append(bytes, size);
+    return true;
+}
+
+void HttpDaemon::release(Exchange& exchange) {
+    std::string().swap(exchange.request.body);  // assigning an empty string would keep the buffer
+    held.give(exchange.request.address, exchange.charged);
+    exchange.charged = 0;
+    exchange.buffer = 0;
+}
+
+bool HttpDaemon::send(MHD_Connection* connection, const ServerReply& reply, bool close) {
     MHD_Response* response =
         MHD_create_response_from_buffer(reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return false;
     if (!reply.contentType.empty()) MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
-    bool last = reply.status == 413 || reply.status == 503;  // the rest of the body is never read
+    close = close || reply.status == 413 || reply.status == 503;  // the rest of the body is never read
     if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         info && info->socket_context) {
         std::lock_guard lock(mutex);
         auto* state = static_cast<Connection*>(info->socket_context);
-        last = last || ++state->answered >= limits.requestsPerConnection;
+        close = ++state->answered >= limits.requestsPerConnection || close;
     }
-    if (last) MHD_add_response_header(response, "Connection", "close");
+    if (close) MHD_add_response_header(response, "Connection", "close");
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.status), response);
     MHD_destroy_response(response);
     return queued == MHD_YES;
 }
 
 int HttpDaemon::start(const std::string& address, int port) {
+    std::string rejected;
+    if (!clients.trust(limits.frontEnds, rejected)) return -1;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -173,14 +320,13 @@ int HttpDaemon::start(const std::string& address, int port) {
     freeaddrinfo(found);
 
     const unsigned flags = unsigned(MHD_USE_EPOLL_INTERNAL_THREAD) | (six ? unsigned(MHD_USE_IPv6) : 0u);
-    daemon = MHD_start_daemon(
-        flags, uint16_t(port), nullptr, nullptr,
-        reinterpret_cast<MHD_AccessHandlerCallback>(&HttpDaemonCallbacks::onRequest), this, MHD_OPTION_SOCK_ADDR,
-        &bind, MHD_OPTION_THREAD_POOL_SIZE, 4u, MHD_OPTION_CONNECTION_LIMIT, limits.maxConnections,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits.maxPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, limits.idleSeconds,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.headerBytes, MHD_OPTION_NOTIFY_COMPLETED,
-        &HttpDaemonCallbacks::onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION, &HttpDaemonCallbacks::onConnection,
-        this, MHD_OPTION_END);
+    daemon = MHD_start_daemon(flags, uint16_t(port), nullptr, nullptr,
+                              reinterpret_cast<MHD_AccessHandlerCallback>(&HttpDaemonCallbacks::onRequest), this,
+                              MHD_OPTION_SOCK_ADDR, &bind, MHD_OPTION_THREAD_POOL_SIZE, 4u, MHD_OPTION_CONNECTION_LIMIT,
+                              limits.maxConnections, MHD_OPTION_CONNECTION_TIMEOUT, limits.idleSeconds,
+                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.headerBytes, MHD_OPTION_NOTIFY_COMPLETED,
+                              &HttpDaemonCallbacks::onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+                              &HttpDaemonCallbacks::onConnection, this, MHD_OPTION_END);
     if (!daemon) return -1;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     stopping = false;

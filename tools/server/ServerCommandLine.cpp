@@ -1,9 +1,12 @@
 #include "ServerCommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+
+#include "ClientAddress.h"
 
 namespace {
 
@@ -45,6 +48,19 @@ std::function<bool(const std::string&, ServerOptions&, std::filesystem::path&)> 
     };
 }
 
+// Trusted front ends, a comma-separated list of addresses; the option may be given more than once.
+bool addFrontEnds(const std::string& text, ServerOptions& options, std::filesystem::path&) {
+    size_t at = 0;
+    do {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string address = ClientAddress::normal(std::string_view(text).substr(at, comma - at));
+        if (address.empty()) return false;
+        options.http.frontEnds.push_back(address);
+        at = comma + 1;
+    } while (at <= text.size());
+    return true;
+}
+
 const std::vector<Option>& options() {
     static const std::vector<Option> kOptions = {
         {"--bind", "ADDRESS", "address to listen on (127.0.0.1)",
@@ -83,6 +99,8 @@ const std::vector<Option>& options() {
          limit(&HttpLimits::requestSeconds, 1, 3600)},
         {"--requests-per-connection", "N", "requests on one kept-alive connection (100)",
          limit(&HttpLimits::requestsPerConnection, 1, 1000000)},
+        {"--front-end", "ADDRESS[,ADDRESS]", "trusted front end: its X-Forwarded-For names the client (none)",
+         addFrontEnds},
     };
     return kOptions;
 }

@@ -3,49 +3,69 @@
 
 Normal traffic (the table page) comes from 127.0.0.1; attack and bulk connections from 127.0.0.2 and up
 (Linux routes all of 127.0.0.0/8 to the loopback), so that the per-address limits meet a normal client.
-Every loop is bounded in count and time. Prints, per case: requests answered, p50/p99 latency of the
-normal traffic, the server's peak resident memory, and accepted-versus-stored counts. Exits 1 when a
-case misses its mark (normal traffic answered within 1 s at p99 and 95 % of it at least, nothing accepted
-lost, memory bounded).
+The front-end case runs the server behind nginx with tools/server/front-end.nginx.conf (on 127.0.0.9, TLS
+with a certificate openssl makes for the run) and without it. Every loop is bounded in count and time.
+Prints, per case: requests answered, p50/p99 latency of the normal traffic, the server's peak resident
+memory, and accepted-versus-stored counts. Exits 1 when a case misses its mark (normal traffic answered
+within 1 s at p99 and 95 % of it at least, nothing accepted lost, memory bounded, other players' uploads
+answered beside an abusive client).
 
     load_and_faults.py --server build/release/tools/rimo-server --edition data/Vivadevi.cfg.static [--short]
 """
 
 import argparse
+import collections
 import configparser
 import hashlib
+import multiprocessing
 import os
 import random
+import shutil
 import signal
 import socket
 import sqlite3
+import ssl
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import types
 
 BOUNDARY = "l0adB0und"
 TABLE = "/rimo/highscoretable.php"
 MEMORY_BOUND_MB = 256  # the growth of resident memory allowed under any case
+HELD_CAP_MB = 256  # the server's cap on the memory request bodies hold at once (256 MiB, within 268 MB)
+FRONT_END = "127.0.0.9"
 
 
 # --- requests ---------------------------------------------------------------------------------------
 
 
-def connect(port, source, timeout):
+def connect(port, source, timeout, via=None):
+    """A connection from source to the server on 127.0.0.1:port, or through the front end via (TLS)."""
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.settimeout(timeout)
     s.bind((source, 0))
-    s.connect(("127.0.0.1", port))
-    return s
+    if via is None:
+        s.connect(("127.0.0.1", port))
+        return s
+    try:
+        s.connect((via.address, via.port))
+        return via.context.wrap_socket(s, server_hostname=via.address)
+    except (OSError, ssl.SSLError):
+        s.close()
+        raise
 
 
 def read_to_close(s, limit=64 << 20):
     got = bytearray()
     while len(got) < limit:
-        part = s.recv(65536)
+        try:
+            part = s.recv(65536)
+        except (ssl.SSLEOFError, ssl.SSLZeroReturnError):
+            break
         if not part:
             break
         got += part
@@ -63,11 +83,11 @@ def body_of(reply):
     return reply[at + 4:] if at >= 0 else b""
 
 
-def request(port, raw, source="127.0.0.1", timeout=5.0):
+def request(port, raw, source="127.0.0.1", timeout=5.0, via=None):
     """One exchange on a connection of its own: (status, reply, seconds); status 0 on no reply."""
     start = time.monotonic()
     try:
-        with connect(port, source, timeout) as s:
+        with connect(port, source, timeout, via) as s:
             s.sendall(raw)
             reply = read_to_close(s)
     except OSError:
@@ -158,12 +178,88 @@ class Server:
                 self.kill()
 
 
+class FrontEnd:
+    """nginx as tools/server/front-end.nginx.conf configures it, on 127.0.0.9 with a certificate made for the
+    run, forwarding to the server on 127.0.0.1:backend; its files in a folder of its own."""
+
+    REPLACED = {"listen": "{address}:{port} ssl", "ssl_certificate": "{folder}/cert.pem",
+                "ssl_certificate_key": "{folder}/key.pem", "proxy_pass": "http://127.0.0.1:{backend}"}
+
+    def __init__(self, work, backend):
+        self.folder = tempfile.mkdtemp(prefix="rimo-front-", dir=work)
+        os.chmod(self.folder, 0o755)  # run as root, nginx serves from unprivileged workers
+        self.address, self.backend, self.port, self.process, self.context = FRONT_END, backend, 0, None, None
+
+    @staticmethod
+    def missing():
+        """Why the front end cannot run here, or None."""
+        for program in ("nginx", "openssl"):
+            if not shutil.which(program, path=os.environ.get("PATH", "") + ":/usr/sbin"):
+                return program + " is not installed"
+        return None
+
+    def configure(self):
+        values = {"address": self.address, "port": self.port, "folder": self.folder, "backend": self.backend}
+        site, listening = [], False
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "front-end.nginx.conf")) as f:
+            for line in f:
+                words = line.split()
+                directive = words[0] if words else ""
+                if directive not in self.REPLACED:
+                    site.append(line)
+                elif directive != "listen" or not listening:
+                    indent = line[:len(line) - len(line.lstrip())]
+                    site.append("%s%s %s;\n" % (indent, directive, self.REPLACED[directive].format(**values)))
+                    listening = listening or directive == "listen"
+        with open(os.path.join(self.folder, "site.conf"), "w") as f:
+            f.writelines(site)
+        temps = "".join("    %s_temp_path %s/%s;\n" % (t, self.folder, t)
+                        for t in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+        with open(os.path.join(self.folder, "nginx.conf"), "w") as f:
+            f.write("worker_processes auto;\npid %s/nginx.pid;\nerror_log %s/error.log warn;\n"
+                    "events { worker_connections 2048; }\nhttp {\n    access_log off;\n%s"
+                    "    include %s/site.conf;\n}\n" % (self.folder, self.folder, temps, self.folder))
+
+    def start(self):
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                        "/CN=" + self.address, "-addext", "subjectAltName=IP:" + self.address,
+                        "-keyout", os.path.join(self.folder, "key.pem"),
+                        "-out", os.path.join(self.folder, "cert.pem")], check=True, capture_output=True)
+        self.certificate = os.path.join(self.folder, "cert.pem")
+        self.context = ssl.create_default_context(cafile=self.certificate)
+        nginx = shutil.which("nginx", path=os.environ.get("PATH", "") + ":/usr/sbin")
+        for _ in range(3):  # the port is free when chosen; another program may take it before nginx does
+            with socket.socket() as probe:
+                probe.bind((self.address, 0))
+                self.port = probe.getsockname()[1]
+            self.configure()
+            self.process = subprocess.Popen(
+                [nginx, "-p", self.folder, "-c", os.path.join(self.folder, "nginx.conf"), "-e",
+                 os.path.join(self.folder, "error.log"), "-g", "daemon off;"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            end = time.monotonic() + 30
+            while time.monotonic() < end and self.process.poll() is None:
+                try:
+                    socket.create_connection((self.address, self.port), timeout=1).close()
+                    return self
+                except OSError:
+                    time.sleep(0.05)
+            self.stop()
+        raise RuntimeError("nginx did not start: " + open(os.path.join(self.folder, "error.log")).read())
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+
+
 class NormalTraffic(threading.Thread):
     """The table page from 127.0.0.1 at a steady rate until stopped or the time is up."""
 
-    def __init__(self, port, per_second, seconds, source="127.0.0.1"):
+    def __init__(self, port, per_second, seconds, source="127.0.0.1", via=None):
         super().__init__(daemon=True)
         self.port, self.interval, self.seconds, self.source = port, 1.0 / per_second, seconds, source
+        self.via = via
         self.latencies, self.answered, self.sent = [], 0, 0
         self.done = threading.Event()
 
@@ -171,7 +267,7 @@ class NormalTraffic(threading.Thread):
         end = time.monotonic() + self.seconds
         next_at = time.monotonic()
         while time.monotonic() < end and not self.done.is_set():
-            status, _, seconds = request(self.port, get(TABLE), self.source, timeout=5.0)
+            status, _, seconds = request(self.port, get(TABLE), self.source, timeout=5.0, via=self.via)
             self.sent += 1
             self.answered += status == 200
             self.latencies.append(seconds if status == 200 else 5.0)
@@ -321,6 +417,29 @@ def case_slow_idle(ctx):
     return figures, ok
 
 
+def case_connection_cap(ctx):
+    """The total connection cap (512) taken by idle connections, 16 from each of 32 addresses: one more
+    client is not refused but waits in the listen queue until the idle timeout frees a place (3 s in the
+    short form, the default 10 s in the full)."""
+    idle_timeout = 3 if ctx.short else 10
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    server = Server(ctx.program, ctx.edition, data, ["--idle-timeout", str(idle_timeout)]).start()
+    idle = []
+    for i in range(512):
+        try:
+            idle.append(connect(server.port, attack_address(i // 16), 5.0))
+        except OSError:
+            break
+    time.sleep(0.5)  # the server takes them from the listen queue
+    status, _, seconds = request(server.port, get(TABLE), "127.0.0.1", timeout=idle_timeout + 30)
+    for s in idle:
+        s.close()
+    server.stop()
+    figures = {"idle_connections": len(idle), "one_more": "status %d after %.1f s" % (status, seconds),
+               "idle_timeout_s": idle_timeout}
+    return figures, len(idle) == 512 and status == 200 and seconds < idle_timeout + 10
+
+
 def case_range(ctx):
     """16 clients at once asking for the table page in 2,601 ranges."""
     data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
@@ -461,6 +580,188 @@ def case_kill(ctx):
     return figures, lost_reports + lost_scores == 0 and len(accepted_reports) > 0
 
 
+# Requests a front end of another kind could read differently from the server (each followed by a request
+# hidden in its body): what the HTTPS front end answers to them.
+FRAMING = [
+    ("length and chunked", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+                           b"Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"),
+    ("two lengths", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n"),
+    ("blank before the colon", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding : chunked\r\n\r\n"),
+    ("unknown coding", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n"),
+    ("no Host", b"GET /rimo/nettest.php HTTP/1.1\r\n\r\n"),
+    ("length -1", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n"),
+    ("length abc", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n"),
+    ("length 5, 5", b"POST /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nContent-Length: 5, 5\r\n\r\n"),
+]
+
+
+def _flood_process(port, front_end, source, threads, seconds, results):
+    via = None
+    if front_end:
+        address, front_port, certificate = front_end
+        via = types.SimpleNamespace(address=address, port=front_port,
+                                    context=ssl.create_default_context(cafile=certificate))
+    counts, lock, end = collections.Counter(), threading.Lock(), time.monotonic() + seconds
+
+    def asker():
+        while time.monotonic() < end:
+            status, _, _ = request(port, get(TABLE), source, 5.0, via)
+            with lock:
+                counts[status] += 1
+
+    workers = [threading.Thread(target=asker, daemon=True) for _ in range(threads)]
+    for t in workers:
+        t.start()
+    for t in workers:
+        t.join(seconds + 30)
+    results.put(dict(counts))
+
+
+def flood(port, via, source, connections, seconds):
+    """Table-page requests from source, connections of them at once, for seconds; in four processes of their
+    own, so that the load script's interpreter does not slow the normal traffic it measures (started afresh:
+    a process forked while other threads run may inherit a lock one of them held). Returns a call that waits
+    for them and gives the count of each status (0: no reply)."""
+    spawned = multiprocessing.get_context("spawn")
+    results = spawned.Queue()
+    front_end = (via.address, via.port, via.certificate) if via else None
+    processes = [spawned.Process(target=_flood_process, daemon=True,
+                                 args=(port, front_end, source, connections // 4, seconds, results))
+                 for _ in range(4)]
+    for p in processes:
+        p.start()
+
+    def counts():
+        total = collections.Counter()
+        for _ in processes:
+            total.update(results.get(timeout=seconds + 60))
+        for p in processes:
+            p.join(10)
+        return dict(total)
+    return counts
+
+
+def stand_in_missing(reason):
+    """A case that cannot run here: skipped on a developer's machine, failed in CI (CI=true)."""
+    if os.environ.get("CI") == "true":
+        return {"failed": reason}, False
+    return {"skipped": reason}, True
+
+
+def abusive_client(ctx, server, front):
+    """The front-end case's traffic against one server, through front (or straight when None): its figures,
+    and whether the normal player and the other players were answered."""
+    normal = NormalTraffic(server.port, 10, ctx.seconds, source="127.0.0.3", via=front)
+    abuser = "127.0.0.20"
+    normal.start()
+    pages = flood(server.port, front, abuser, 64, ctx.seconds)
+    uploads = collections.Counter()
+    for n in range(40):
+        body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 1000 + n, "Abuser", n))])
+        uploads[request(server.port, post("/rimo/highscoreupload.php", body), abuser, 10.0, front)[0]] += 1
+    players = []
+    for i in range(5):
+        body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 2000 + i, "Player %d" % i, 100))])
+        players.append(request(server.port, post("/rimo/highscoreupload.php", body), "127.0.0.%d" % (21 + i),
+                               10.0, front)[0])
+    body = form([("crashlog", "crash.log", os.urandom(3000))])
+    players.append(request(server.port, post("/rimo/crashreport.php", body), "127.0.0.26", 10.0, front)[0])
+    normal.join(ctx.seconds + 30)
+    figures = {"normal_player": normal.figures(), "abuser_pages": pages(), "abuser_uploads": dict(uploads),
+               "other_players_uploads": players, "rss_peak_mb": round(server.memory_mb(), 1)}
+    if front:
+        framing = {}
+        for what, raw in FRAMING:
+            _, reply, _ = request(server.port, raw + get("/rimo/onlinehelp.php"), "127.0.0.4", 15.0, front)
+            framing[what] = "%d (%d reply)" % (status_of(reply), reply.count(b"HTTP/1."))
+        figures["framing_answered_by_front_end"] = framing
+    return figures, normal.held() and all(status == 200 for status in players)
+
+
+def case_front_end(ctx):
+    """One abusive client (64 table-page requests at once and back-to-back score uploads from one address)
+    beside a normal player's pages and six other players' uploads: through the HTTPS front end (nginx, the
+    server trusting its X-Forwarded-For) and without it. Through the front end also the requests of
+    FRAMING, to show what it answers itself."""
+    missing = FrontEnd.missing()
+    if missing:
+        return stand_in_missing(missing)
+    runs, ok = {}, True
+    for mode in ("front end", "direct"):
+        data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+        server = Server(ctx.program, ctx.edition, data,
+                        ["--front-end", "127.0.0.1"] if mode == "front end" else []).start()
+        front = None
+        try:  # neither nginx nor the server outlives a case that fails
+            if mode == "front end":
+                front = FrontEnd(ctx.work, server.port).start()
+            runs[mode], held = abusive_client(ctx, server, front)
+        finally:
+            if front:
+                front.stop()
+            server.stop()
+        ok = ok and held
+    return runs, ok
+
+
+def case_held_bodies(ctx):
+    """Addresses that each open 16 connections, declare a body of 8 MiB, send all but its last 10 bytes and
+    stall, beside five other players' uploads (a score record and a 1 MB error report each, in turn) and the
+    table page: 3 such addresses, and in the full form 20 (more than the total has room for). The server's peak
+    resident memory, which must stay within its cap on held bodies and a fixed overhead."""
+    runs, ok = [], True
+    for attackers in [3] if ctx.short else [3, 20]:
+        data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+        server = Server(ctx.program, ctx.edition, data, UNLIMITED_UPLOADS).start()
+        base = server.memory_mb("VmRSS")
+        size = 8 << 20
+        head = ("POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
+                "boundary=%s\r\nContent-Length: %d\r\n\r\n" % (BOUNDARY, size)).encode()
+        stalled = head + b"x" * (size - 10)
+        held, lock = [], threading.Lock()
+
+        def attack(index):
+            try:
+                s = connect(server.port, attack_address(index), 60.0)
+                s.sendall(stalled)
+            except OSError:
+                return
+            with lock:
+                held.append(s)
+
+        threads = [threading.Thread(target=attack, args=(a,), daemon=True) for a in range(attackers) for _ in range(16)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(60)
+        window = min(ctx.seconds, 15)  # well within the 30 s the stalled requests have
+        normal = NormalTraffic(server.port, 10, window)
+        normal.start()
+        uploads, end, n = collections.Counter(), time.monotonic() + window, 0
+        while time.monotonic() < end:
+            n += 1
+            player = attack_address(200 + n % 5)
+            if n % 2:
+                body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 3000 + n, "Player", n))])
+                uploads[request(server.port, post("/rimo/highscoreupload.php", body), player, 10.0)[0]] += 1
+            else:
+                body = form([("crashlog", "crash.log", os.urandom(1 << 20))])
+                uploads[request(server.port, post("/rimo/crashreport.php", body), player, 10.0)[0]] += 1
+        normal.join(window + 30)
+        peak = server.memory_mb()
+        for s in held:
+            s.close()
+        server.stop()
+        figures = {"addresses": attackers, "stalled_bodies": "%d/%d" % (len(held), len(threads)),
+                   "other_players_uploads": dict(uploads), "normal": normal.figures(), "rss_peak_mb": round(peak, 1),
+                   "rss_growth_mb": round(peak - base, 1)}
+        runs.append(figures)
+        # With three addresses the others keep room; with more, the total is reached, and memory stays bounded.
+        room = attackers > 3 or set(uploads) == {200}
+        ok = ok and normal.held() and room and peak - base < HELD_CAP_MB * 1.048576 + 32
+    return {"runs": runs}, ok
+
+
 def case_slowhttptest(ctx):
     """slowhttptest (when installed) in its slowloris, slow-body and slow-read modes, 500 connections from
     127.0.0.1 for 60 s (10 s in the short form) against the table page and the upload route; the normal
@@ -506,8 +807,9 @@ def case_slowhttptest(ctx):
     return {"runs": runs}, ok
 
 
-CASES = {"uploads": case_uploads, "slow-idle": case_slow_idle, "range": case_range, "chunked": case_chunked,
-         "kill": case_kill}
+CASES = {"uploads": case_uploads, "slow-idle": case_slow_idle, "connection-cap": case_connection_cap,
+         "range": case_range, "chunked": case_chunked, "kill": case_kill, "front-end": case_front_end,
+         "held-bodies": case_held_bodies}
 EXTRA_CASES = {"slowhttptest": case_slowhttptest}
 
 
@@ -532,7 +834,7 @@ def main():
             started = time.monotonic()
             figures, ok = {**CASES, **EXTRA_CASES}[name](ctx)
             failed += not ok
-            print("%-9s %s  %.0f s  %s" % (name, "held" if ok else "FAILED", time.monotonic() - started, figures))
+            print("%-14s %s  %.0f s  %s" % (name, "held" if ok else "FAILED", time.monotonic() - started, figures))
             sys.stdout.flush()
     passed = len(args.cases.split(",")) - failed
     print("%d passed, %d failed" % (passed, failed))

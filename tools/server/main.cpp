@@ -2,6 +2,8 @@
 // 127.0.0.1:23080 unless told otherwise and reads the score upload key from the edition
 // settings ([Online] scoreUploadKey), by default the Vivadevi.cfg.static beside the program or one folder up.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +42,10 @@ bool readUploadKey(const fs::path& edition, uint32_t& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every block of 128 KiB or more (request bodies, the copies of their files) has a mapping of its own
+    // that goes back to the system when it is freed, rather than the allocator raising that threshold and
+    // keeping freed bodies in its heaps: resident memory then follows what the server charges for bodies.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ServerOptions options;
     fs::path edition;
     std::string message;
