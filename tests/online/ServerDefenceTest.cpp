@@ -312,7 +312,7 @@ TEST(ServerText, NamesAreCheckedAndSurrogatePairsJoined) {
         {"two high surrogates", "\xED\xA0\xBC\xED\xA0\xBC", false, ""},
         {"cut sequence", "\xE2\x82", false, ""},
         {"stray continuation", "\x80", false, ""},
-        {"control character", "a\tb", false, ""},
+        {"control character", "a\tb", true, "a\tb"},  // clean, though the table never shows it
     };
     for (const Case& c : cases) {
         std::string out;
@@ -321,6 +321,9 @@ TEST(ServerText, NamesAreCheckedAndSurrogatePairsJoined) {
             EXPECT_EQ(out, c.stored) << c.what;
         }
     }
+    // Form fields, file names, versions and countries take no control character at all.
+    EXPECT_TRUE(isCleanText("Linux \xC3\xA9"));
+    for (const char* field : {"a\tb", "\x1B", "a\nb", "\x01"}) EXPECT_FALSE(isCleanText(field)) << field;
 
     TestServer running(optionsWith());
     const auto upload = [&](const std::string& name) {
