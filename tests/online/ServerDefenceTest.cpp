@@ -362,6 +362,9 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
         {{"--report-bytes-per-day", "32M"}, Outcome::Refused},
         {{"--score-uploads-per-day", "x"}, Outcome::Refused},
         {{"--max-scores", "0"}, Outcome::Refused},
+        {{"--total-reports-per-day", "-5"}, Outcome::Refused},
+        {{"--total-report-bytes-per-day", "1G"}, Outcome::Refused},
+        {{"--total-score-rows-per-day", ""}, Outcome::Refused},
         {{"--port"}, Outcome::Refused},
         {{"--colour", "red"}, Outcome::Refused},
         {{"--front-end", "127.0.0.1,::1", "--front-end", "10.0.0.2"}, Outcome::Run},
@@ -382,7 +385,8 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     const std::vector<std::string> arguments = {
         "--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0", "--edition",
         "e.cfg", "--reports-per-day", "0", "--report-bytes-per-day", "1000000", "--score-uploads-per-day", "5",
-        "--max-scores", "2000", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2"};
+        "--max-scores", "2000", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2",
+        "--total-reports-per-day", "0", "--total-report-bytes-per-day", "4096", "--total-score-rows-per-day", "70"};
     ASSERT_EQ(ServerCommandLine().parse(arguments, options, edition, message), ServerCommandLine::Outcome::Run);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.maxBodyBytes, 1000u);
@@ -392,6 +396,9 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     EXPECT_EQ(options.reportBytesPerDay, 1000000u);
     EXPECT_EQ(options.scoreUploadsPerDay, 5u);
     EXPECT_EQ(options.maxScoreRows, 2000u);
+    EXPECT_EQ(options.totalReportsPerDay, 0u);
+    EXPECT_EQ(options.totalReportBytesPerDay, 4096u);
+    EXPECT_EQ(options.totalScoreRowsPerDay, 70u);
     EXPECT_EQ(edition, "e.cfg");
     EXPECT_EQ(options.http.frontEnds, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.2"}));
     EXPECT_NE(ServerCommandLine::usage().find("--max-report-bytes"), std::string::npos);

@@ -67,13 +67,14 @@ bool ScoreStore::recount() {
     return true;
 }
 
-ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t receivedAt, int32_t& added) {
+ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t receivedAt, int32_t& added,
+                                     const Admit& admit) {
     std::lock_guard lock(mutex);
     added = 0;
     // The write lock from the start: the rows counted are those the insert then adds to.
     if (!exec("BEGIN IMMEDIATE")) return Result::Failed;
     int32_t inserted = 0;
-    const Result result = storeWithin(record, receivedAt, inserted);
+    const Result result = storeWithin(record, receivedAt, admit, inserted);
     if (result == Result::Stored && exec("COMMIT")) {
         count += uint64_t(inserted);
         added = inserted;
@@ -83,13 +84,14 @@ ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t received
     return result == Result::Stored ? Result::Failed : result;
 }
 
-ScoreStore::Result ScoreStore::storeWithin(const ScoreRecord& record, int64_t receivedAt, int32_t& added) {
+ScoreStore::Result ScoreStore::storeWithin(const ScoreRecord& record, int64_t receivedAt, const Admit& admit,
+                                           int32_t& added) {
     if (!recount()) return Result::Failed;
     if (count >= maxRows) return Result::Full;
     added = insert(record, receivedAt);
     if (added < 0) return Result::Failed;
     if (count + uint64_t(added) > maxRows) return Result::Full;
-    return Result::Stored;
+    return !admit || admit(added) ? Result::Stored : Result::Refused;
 }
 
 int32_t ScoreStore::insert(const ScoreRecord& record, int64_t receivedAt) {

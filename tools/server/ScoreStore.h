@@ -4,6 +4,7 @@
 // keeps a write-ahead log, so that a reader beside the server (a backup, a query by hand) never holds up an
 // upload, and each upload is on the disk before store returns.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@ struct TableRow {
 
 class ScoreStore {
 public:
-    enum class Result { Stored, Full, Failed };
+    enum class Result { Stored, Full, Refused, Failed };
+    // Whether an upload's new rows may be added; asked once per upload, with the table's write lock held.
+    using Admit = std::function<bool(int32_t rows)>;
 
     ScoreStore() = default;
     ~ScoreStore();
@@ -33,9 +36,9 @@ public:
     // failure.
     bool open(const std::string& path, uint64_t maxRows, std::string& reason);
     // Stores the record's kept entries (ScoreEntry::kept); added tells how many were new. Full, storing
-    // nothing, when the table holds its quota or the new rows would take it beyond. Rows another program
-    // added or deleted are counted.
-    Result store(const ScoreRecord& record, int64_t receivedAt, int32_t& added);
+    // nothing, when the table holds its quota or the new rows would take it beyond; Refused, storing
+    // nothing, when admit (if given) refuses them. Rows another program added or deleted are counted.
+    Result store(const ScoreRecord& record, int64_t receivedAt, int32_t& added, const Admit& admit = nullptr);
     // The best rows the table shows (a game's level and country, a name it shows), highest score first.
     std::vector<TableRow> best(int32_t wanted);
 
@@ -43,8 +46,8 @@ private:
     bool exec(const char* sql);
     // Counts the rows again when another connection has changed the file since the last count.
     bool recount();
-    // Checks the quota and inserts, within an open transaction; Stored leaves it to commit.
-    Result storeWithin(const ScoreRecord& record, int64_t receivedAt, int32_t& added);
+    // Checks the quota, inserts and asks admit, within an open transaction; Stored leaves it to commit.
+    Result storeWithin(const ScoreRecord& record, int64_t receivedAt, const Admit& admit, int32_t& added);
     // Inserts the kept entries within an open transaction; the rows added, or -1.
     int32_t insert(const ScoreRecord& record, int64_t receivedAt);
 
