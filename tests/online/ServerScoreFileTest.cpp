@@ -18,12 +18,7 @@ using namespace onlinetest;
 constexpr uint32_t kKey = 0x1234ABCD;
 
 ServerOptions unlimited() {
-    ServerOptions options;
-    options.uploadKey = kKey;
-    options.maxBodyBytes = 64 * 1024;
-    options.uploadsPerMinute = 0;
-    options.scoreUploadsPerDay = 0;
-    return options;
+    return scoreUploadsUnlimited(kKey);
 }
 
 // Another program's connection to an SQLite file, closed at the end of its scope.

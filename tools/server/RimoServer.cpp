@@ -103,14 +103,20 @@ constexpr const char* kSpentAllowance[kAllowances] = {
     "Your address has uploaded scores as often as it may today; please try again later.\r\n",
 };
 
+// count values, each named one at its index, the others left as T() (no limit, no cost).
+template <typename T>
+std::vector<T> byIndex(size_t count, std::initializer_list<std::pair<size_t, T>> values) {
+    std::vector<T> out(count);
+    for (const auto& [index, value] : values) out[index] = value;
+    return out;
+}
+
 std::vector<BudgetTable::Allowance> allowancesOf(const ServerOptions& options) {
     using namespace std::chrono_literals;
-    std::vector<BudgetTable::Allowance> allowances(kAllowances);
-    allowances[kUploadRate] = {options.uploadsPerMinute, 1min};
-    allowances[kReports] = {options.reportsPerDay, 24h};
-    allowances[kReportBytes] = {options.reportBytesPerDay, 24h};
-    allowances[kScoreUploads] = {options.scoreUploadsPerDay, 24h};
-    return allowances;
+    return byIndex<BudgetTable::Allowance>(kAllowances, {{kUploadRate, {options.uploadsPerMinute, 1min}},
+                                                         {kReports, {options.reportsPerDay, 24h}},
+                                                         {kReportBytes, {options.reportBytesPerDay, 24h}},
+                                                         {kScoreUploads, {options.scoreUploadsPerDay, 24h}}});
 }
 
 // What all clients together may add to the stores a day, with the reply when one runs out: the stores fill
@@ -127,18 +133,14 @@ constexpr const char* kAllClients = "all clients";
 
 std::vector<BudgetTable::Allowance> totalsOf(const ServerOptions& options) {
     using namespace std::chrono_literals;
-    std::vector<BudgetTable::Allowance> totals(kTotals);
-    totals[kTotalReports] = {options.totalReportsPerDay, 24h};
-    totals[kTotalReportBytes] = {options.totalReportBytesPerDay, 24h};
-    totals[kTotalScoreRows] = {options.totalScoreRowsPerDay, 24h};
-    return totals;
+    return byIndex<BudgetTable::Allowance>(kTotals, {{kTotalReports, {options.totalReportsPerDay, 24h}},
+                                                     {kTotalReportBytes, {options.totalReportBytesPerDay, 24h}},
+                                                     {kTotalScoreRows, {options.totalScoreRowsPerDay, 24h}}});
 }
 
 // What a request takes from each of count allowances; those not named, nothing.
 std::vector<uint64_t> costOf(size_t count, std::initializer_list<std::pair<size_t, uint64_t>> amounts) {
-    std::vector<uint64_t> cost(count, 0);
-    for (const auto& [allowance, amount] : amounts) cost[allowance] = amount;
-    return cost;
+    return byIndex<uint64_t>(count, amounts);
 }
 
 // The routes: a method and a path, and what answers them. A GET route answers HEAD too.
