@@ -47,8 +47,7 @@ public:
     }
     // Starts a read transaction and keeps it open, as a query stopped halfway through its rows does.
     bool holdRead() {
-        return exec("BEGIN") &&
-               sqlite3_prepare_v2(db, "SELECT name FROM scores", -1, &reading, nullptr) == SQLITE_OK &&
+        return exec("BEGIN") && sqlite3_prepare_v2(db, "SELECT name FROM scores", -1, &reading, nullptr) == SQLITE_OK &&
                sqlite3_step(reading) == SQLITE_ROW;
     }
     bool endRead() {
@@ -119,9 +118,10 @@ TEST(ServerScoreFile, RowsChangedByHandAreCountedAtTheNextUpload) {
         {"DELETE FROM scores WHERE name = 'Bo'", {{"Di", 1, 400}}, 200},  // room for one, taken
         {nullptr, {{"Ed", 1, 300}}, 507},
         {"DELETE FROM scores WHERE name IN ('Cy', 'Di')", {{"Ed", 1, 300}}, 200},  // room for two
+        // The row added by hand fills the table.
         {"INSERT INTO scores (installation, country, name, level, score, time, received)"
          " VALUES (9, 'DE', 'Flo', 1, 200, 1800000000, 1800000000)",
-         {{"Gus", 1, 100}}, 507},  // the row added by hand filled it
+         {{"Gus", 1, 100}}, 507},
     };
     uint32_t installation = 1;
     for (const Step& step : steps) {

@@ -34,9 +34,9 @@ struct ServerOptions {
     uint64_t maxScoreRows = 1000000;        // rows of the score table at most
     // What all clients together may add a day, 0: no limit, spent and refilled as one client's allowances
     // are. A 32nd of each quota: however many addresses send, the stores last 31 days.
-    unsigned totalReportsPerDay = 625;              // crash reports (of maxReports)
-    uint64_t totalReportBytesPerDay = 32u << 20;    // their bytes (of maxReportBytes)
-    uint64_t totalScoreRowsPerDay = 31250;          // new rows of the score table (of maxScoreRows)
+    unsigned totalReportsPerDay = 625;            // crash reports (of maxReports)
+    uint64_t totalReportBytesPerDay = 32u << 20;  // their bytes (of maxReportBytes)
+    uint64_t totalScoreRowsPerDay = 31250;        // new rows of the score table (of maxScoreRows)
     HttpLimits http;                 // the connection limits (its body limit is maxBodyBytes)
     // The budgets' clock, for tests; empty: the steady clock.
     std::function<BudgetTable::Clock::time_point()> budgetClock;

@@ -102,8 +102,7 @@ bool cleanText(const std::string& bytes, std::string& out) {
 
 bool isCleanText(const std::string& bytes) {
     std::string out;
-    return cleanText(bytes, out) &&
-           std::none_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x20; });
+    return cleanText(bytes, out) && std::none_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x20; });
 }
 
 std::array<uint8_t, 16> ScoreRecord::sign(const std::string& record, uint32_t uploadKey) {

@@ -29,7 +29,8 @@ struct Statement {
 // The single integer a query answers; false when it fails.
 bool integerOf(sqlite3* db, const char* sql, int64_t& value) {
     Statement query;
-    if (sqlite3_prepare_v2(db, sql, -1, &query.handle, nullptr) != SQLITE_OK || sqlite3_step(query.handle) != SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &query.handle, nullptr) != SQLITE_OK ||
+        sqlite3_step(query.handle) != SQLITE_ROW)
         return false;
     value = sqlite3_column_int64(query.handle, 0);
     return true;

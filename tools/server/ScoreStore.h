@@ -54,6 +54,6 @@ private:
     std::mutex mutex;  // the server answers on several threads
     sqlite3* db = nullptr;
     uint64_t maxRows = 0;
-    uint64_t count = 0;  // rows in the table
+    uint64_t count = 0;    // rows in the table
     int64_t counted = -1;  // the file's data version when count was read; this connection's commits keep it
 };
