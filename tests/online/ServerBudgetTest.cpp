@@ -1,11 +1,12 @@
 // What one client may send to the game's web server: its daily budgets of error reports, their bytes and
 // score uploads (spent while the server's clock is moved on by the test), the budget table's bound and
-// its clients, and the score table's quota of rows.
+// its clients, and the score table's quota of rows; and what all clients together may add a day.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,4 +213,73 @@ TEST(ServerBudgets, TheScoreTableHasAQuotaOfRowsAndAFullTableRefusesEveryone) {
     const std::string page = tablePage(again.port);
     EXPECT_EQ(countOf(page, "<tr><td class=\"n\">"), 5u) << page;
     for (const char* name : {"Ann", "Bo", "Cy", "Di", "Ed"}) EXPECT_NE(page.find(name), std::string::npos) << name;
+}
+
+namespace {
+
+// Bytes of the files under the data folder's crash reports.
+uintmax_t storedReportBytes(const std::string& data) {
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data + "/crashreports"))
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    return bytes;
+}
+
+// The new rows a score upload's reply names.
+int newRowsOf(const std::string& reply) {
+    const std::string label = "New entries on the worldwide table: ";
+    const size_t at = reply.find(label);
+    return at == std::string::npos ? 0 : std::stoi(reply.substr(at + label.size()));
+}
+
+}  // namespace
+
+TEST(ServerBudgets, AFloodFromManyAddressesFillsNeitherStoreWithinAMonthAndPlayersAreServedSoonAfter) {
+    StillClock clock;
+    ServerOptions options = optionsOn(clock);
+    // The stores at a small scale, each day's total a 32nd of its store, as the defaults are.
+    options.maxScoreRows = 768;
+    options.totalScoreRowsPerDay = 24;
+    options.maxReports = 192;
+    options.totalReportsPerDay = 6;
+    options.maxReportBytes = 192000;
+    options.totalReportBytesPerDay = 6000;
+    TestServer running(options);
+    ASSERT_GT(running.port, 0);
+    // 32 addresses, each within its own budgets, every day for 30 days: ten new scores, and an error report of
+    // 100 bytes (even addresses) or 4,000 bytes (odd ones).
+    const std::string small = reportPost(100), large = reportPost(4000);
+    uint32_t installation = 1000;
+    int rows = 0;
+    std::set<std::string> refusals;
+    for (int day = 0; day < 30; ++day) {
+        clock.advance(day ? 24h : 0h);
+        for (int a = 0; a < 32; ++a) {
+            const std::string from = "127.0.1." + std::to_string(a + 1);
+            std::vector<testsupport::ScoreLine> ten;
+            for (int k = 0; k < 10; ++k) ten.push_back({"Flood " + std::to_string(k), 1, 100 + k});
+            for (const std::string& request : {scorePost(ten, ++installation), a % 2 ? large : small}) {
+                const std::string reply = roundTrip(running.port, request, from);
+                rows += newRowsOf(reply);
+                if (statusOf(reply) != 200) refusals.insert(std::to_string(statusOf(reply)) + " " + bodyOf(reply));
+            }
+        }
+    }
+    // At most a day's total at once and one more a day since: less than the stores hold.
+    EXPECT_LE(rows, 24 * 31);
+    EXPECT_LE(storedReports(running.dir.path()), 6u * 31);
+    EXPECT_LE(storedReportBytes(running.dir.path()), 6000u * 31);
+    // Every refusal told the player to come back, for each of the three totals.
+    EXPECT_EQ(refusals.size(), 3u);
+    for (const std::string& refusal : refusals) {
+        EXPECT_EQ(refusal.substr(0, 4), "503 ") << refusal;
+        EXPECT_NE(refusal.find("please try again later"), std::string::npos) << refusal;
+    }
+    // The flood stops: within a 6th of a day, when the totals have come back by a report, a player's new
+    // score and a small report are taken.
+    clock.advance(4h);
+    const std::string score = roundTrip(running.port, scorePost({{"Player", 3, 700}}, 1), "127.0.0.1");
+    EXPECT_EQ(statusOf(score), 200) << bodyOf(score);
+    const std::string report = roundTrip(running.port, reportPost(500), "127.0.0.1");
+    EXPECT_EQ(statusOf(report), 200) << bodyOf(report);
 }

@@ -312,7 +312,7 @@ TEST(ServerText, NamesAreCheckedAndSurrogatePairsJoined) {
         {"two high surrogates", "\xED\xA0\xBC\xED\xA0\xBC", false, ""},
         {"cut sequence", "\xE2\x82", false, ""},
         {"stray continuation", "\x80", false, ""},
-        {"control character", "a\tb", false, ""},
+        {"control character", "a\tb", true, "a\tb"},  // clean, though the table never shows it
     };
     for (const Case& c : cases) {
         std::string out;
@@ -321,6 +321,9 @@ TEST(ServerText, NamesAreCheckedAndSurrogatePairsJoined) {
             EXPECT_EQ(out, c.stored) << c.what;
         }
     }
+    // Form fields, file names, versions and countries take no control character at all.
+    EXPECT_TRUE(isCleanText("Linux \xC3\xA9"));
+    for (const char* field : {"a\tb", "\x1B", "a\nb", "\x01"}) EXPECT_FALSE(isCleanText(field)) << field;
 
     TestServer running(optionsWith());
     const auto upload = [&](const std::string& name) {
@@ -359,6 +362,9 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
         {{"--report-bytes-per-day", "32M"}, Outcome::Refused},
         {{"--score-uploads-per-day", "x"}, Outcome::Refused},
         {{"--max-scores", "0"}, Outcome::Refused},
+        {{"--total-reports-per-day", "-5"}, Outcome::Refused},
+        {{"--total-report-bytes-per-day", "1G"}, Outcome::Refused},
+        {{"--total-score-rows-per-day", ""}, Outcome::Refused},
         {{"--port"}, Outcome::Refused},
         {{"--colour", "red"}, Outcome::Refused},
         {{"--front-end", "127.0.0.1,::1", "--front-end", "10.0.0.2"}, Outcome::Run},
@@ -379,7 +385,8 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     const std::vector<std::string> arguments = {
         "--port", "0", "--max-body", "1000", "--max-per-address", "3", "--uploads-per-minute", "0", "--edition",
         "e.cfg", "--reports-per-day", "0", "--report-bytes-per-day", "1000000", "--score-uploads-per-day", "5",
-        "--max-scores", "2000", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2"};
+        "--max-scores", "2000", "--front-end", " ::FFFF:127.0.0.1, ::1", "--front-end", "10.0.0.2",
+        "--total-reports-per-day", "0", "--total-report-bytes-per-day", "4096", "--total-score-rows-per-day", "70"};
     ASSERT_EQ(ServerCommandLine().parse(arguments, options, edition, message), ServerCommandLine::Outcome::Run);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.maxBodyBytes, 1000u);
@@ -389,6 +396,9 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
     EXPECT_EQ(options.reportBytesPerDay, 1000000u);
     EXPECT_EQ(options.scoreUploadsPerDay, 5u);
     EXPECT_EQ(options.maxScoreRows, 2000u);
+    EXPECT_EQ(options.totalReportsPerDay, 0u);
+    EXPECT_EQ(options.totalReportBytesPerDay, 4096u);
+    EXPECT_EQ(options.totalScoreRowsPerDay, 70u);
     EXPECT_EQ(edition, "e.cfg");
     EXPECT_EQ(options.http.frontEnds, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.2"}));
     EXPECT_NE(ServerCommandLine::usage().find("--max-report-bytes"), std::string::npos);

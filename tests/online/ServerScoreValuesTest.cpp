@@ -24,12 +24,7 @@ using namespace onlinetest;
 constexpr uint32_t kKey = 0x1234ABCD;
 
 ServerOptions unlimited() {
-    ServerOptions options;
-    options.uploadKey = kKey;
-    options.maxBodyBytes = 64 * 1024;
-    options.uploadsPerMinute = 0;
-    options.scoreUploadsPerDay = 0;
-    return options;
+    return scoreUploadsUnlimited(kKey);
 }
 
 std::string tablePage(int port) {
@@ -67,6 +62,12 @@ TEST(ServerScoreValues, OnlyWhatTheGameCanSendIsStored) {
         {"version 1.4.7", "1.4.7", "DE", {"", 1, 500}, Outcome::Refused},
         {"version 1 47", "1 47", "DE", {"", 1, 500}, Outcome::Refused},
         {"version 12.0", "12.0", "DE", {"", 1, 500}, Outcome::Stored},
+        {"C0 control U+0001", "1.47", "DE", {"\x01", 1, 500}, Outcome::LeftOut},
+        {"tab", "1.47", "DE", {"a\tb", 1, 500}, Outcome::LeftOut},
+        {"line feed", "1.47", "DE", {"a\nb", 1, 500}, Outcome::LeftOut},
+        {"escape", "1.47", "DE", {"\x1B[31m", 1, 500}, Outcome::LeftOut},
+        {"C0 control U+001F", "1.47", "DE", {"\x1F", 1, 500}, Outcome::LeftOut},
+        {"C1 control U+0080", "1.47", "DE", {"\xC2\x80", 1, 500}, Outcome::LeftOut},
         {"C1 control U+0085", "1.47", "DE", {"\xC2\x85", 1, 500}, Outcome::LeftOut},
         {"C1 control U+009F", "1.47", "DE", {"\xC2\x9F", 1, 500}, Outcome::LeftOut},
         {"delete", "1.47", "DE", {"\x7F", 1, 500}, Outcome::LeftOut},
@@ -80,6 +81,9 @@ TEST(ServerScoreValues, OnlyWhatTheGameCanSendIsStored) {
         {"override U+202E", "1.47", "DE", {"\xE2\x80\xAE", 1, 500}, Outcome::LeftOut},
         {"isolate U+2066", "1.47", "DE", {"\xE2\x81\xA6", 1, 500}, Outcome::LeftOut},
         {"isolate end U+2069", "1.47", "DE", {"\xE2\x81\xA9", 1, 500}, Outcome::LeftOut},
+        {"left-to-right mark U+200E", "1.47", "DE", {"\xE2\x80\x8E", 1, 500}, Outcome::Stored},
+        {"right-to-left mark U+200F", "1.47", "DE", {"\xE2\x80\x8F", 1, 500}, Outcome::Stored},
+        {"Arabic letter mark U+061C", "1.47", "DE", {"\xD8\x9C", 1, 500}, Outcome::Stored},
         {"no-break space U+00A0", "1.47", "DE", {"\xC2\xA0", 1, 500}, Outcome::Stored},
         {"U+FDCF", "1.47", "DE", {"\xEF\xB7\x8F", 1, 500}, Outcome::Stored},
         {"U+FDF0", "1.47", "DE", {"\xEF\xB7\xB0", 1, 500}, Outcome::Stored},

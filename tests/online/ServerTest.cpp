@@ -130,9 +130,10 @@ TEST_F(ServerFixture, CrashReportFilesAreStoredUnderSafeNames) {
 
     std::vector<std::string> stored;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-        if (entry.is_regular_file()) stored.push_back(fs::relative(entry.path(), dir.path()).string());
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("scores.sqlite", 0) != 0)
+            stored.push_back(fs::relative(entry.path(), dir.path()).string());
     std::sort(stored.begin(), stored.end());
-    ASSERT_EQ(stored.size(), 3u);  // the two files and the score table
+    ASSERT_EQ(stored.size(), 2u);  // the two files; nothing beside the score table's files
     EXPECT_EQ(fs::path(stored[0]).filename(), "00-escaped.log");
     EXPECT_EQ(fs::path(stored[1]).filename(), "01-tmp.hiddendump");
     EXPECT_EQ(stored[0].rfind("crashreports/", 0), 0u);

@@ -12,6 +12,17 @@
 
 namespace onlinetest {
 
+// Options for a server where one client uploads scores as often as a test likes: no rate per minute, no
+// daily budget of score uploads, bodies up to 64 KiB.
+inline ServerOptions scoreUploadsUnlimited(uint32_t uploadKey) {
+    ServerOptions options;
+    options.uploadKey = uploadKey;
+    options.maxBodyBytes = 64 * 1024;
+    options.uploadsPerMinute = 0;
+    options.scoreUploadsPerDay = 0;
+    return options;
+}
+
 class TestServer {
 public:
     // Starts at once; port stays 0 (and the test fails) when the server cannot listen.

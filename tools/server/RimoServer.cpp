@@ -103,21 +103,44 @@ constexpr const char* kSpentAllowance[kAllowances] = {
     "Your address has uploaded scores as often as it may today; please try again later.\r\n",
 };
 
-std::vector<BudgetTable::Allowance> allowancesOf(const ServerOptions& options) {
-    using namespace std::chrono_literals;
-    std::vector<BudgetTable::Allowance> allowances(kAllowances);
-    allowances[kUploadRate] = {options.uploadsPerMinute, 1min};
-    allowances[kReports] = {options.reportsPerDay, 24h};
-    allowances[kReportBytes] = {options.reportBytesPerDay, 24h};
-    allowances[kScoreUploads] = {options.scoreUploadsPerDay, 24h};
-    return allowances;
+// count values, each named one at its index, the others left as T() (no limit, no cost).
+template <typename T>
+std::vector<T> byIndex(size_t count, std::initializer_list<std::pair<size_t, T>> values) {
+    std::vector<T> out(count);
+    for (const auto& [index, value] : values) out[index] = value;
+    return out;
 }
 
-// What a request takes from each allowance; those not named, nothing.
-std::vector<uint64_t> costOf(std::initializer_list<std::pair<Allowance, uint64_t>> amounts) {
-    std::vector<uint64_t> cost(kAllowances, 0);
-    for (const auto& [allowance, amount] : amounts) cost[allowance] = amount;
-    return cost;
+std::vector<BudgetTable::Allowance> allowancesOf(const ServerOptions& options) {
+    using namespace std::chrono_literals;
+    return byIndex<BudgetTable::Allowance>(kAllowances, {{kUploadRate, {options.uploadsPerMinute, 1min}},
+                                                         {kReports, {options.reportsPerDay, 24h}},
+                                                         {kReportBytes, {options.reportBytesPerDay, 24h}},
+                                                         {kScoreUploads, {options.scoreUploadsPerDay, 24h}}});
+}
+
+// What all clients together may add to the stores a day, with the reply when one runs out: the stores fill
+// no faster than these, however many addresses send. The player is told to come back, not that the store
+// is full: a total comes back evenly over the day.
+enum Total : size_t { kTotalReports, kTotalReportBytes, kTotalScoreRows, kTotals };
+constexpr const char* kSpentTotal[kTotals] = {
+    "The server has taken as many error reports as it may today; please try again later.\r\n",
+    "The server has taken as much error-report data as it may today; please try again later.\r\n",
+    "The worldwide table has taken as many new scores as it may today; please try again later.\r\n",
+};
+// The one client of the totals' table.
+constexpr const char* kAllClients = "all clients";
+
+std::vector<BudgetTable::Allowance> totalsOf(const ServerOptions& options) {
+    using namespace std::chrono_literals;
+    return byIndex<BudgetTable::Allowance>(kTotals, {{kTotalReports, {options.totalReportsPerDay, 24h}},
+                                                     {kTotalReportBytes, {options.totalReportBytesPerDay, 24h}},
+                                                     {kTotalScoreRows, {options.totalScoreRowsPerDay, 24h}}});
+}
+
+// What a request takes from each of count allowances; those not named, nothing.
+std::vector<uint64_t> costOf(size_t count, std::initializer_list<std::pair<size_t, uint64_t>> amounts) {
+    return byIndex<uint64_t>(count, amounts);
 }
 
 // The routes: a method and a path, and what answers them. A GET route answers HEAD too.
@@ -129,7 +152,8 @@ struct Route {
 
 }  // namespace
 
-RimoServer::RimoServer(ServerOptions options) : options(std::move(options)), budgets(allowancesOf(this->options)) {
+RimoServer::RimoServer(ServerOptions options)
+    : options(std::move(options)), budgets(allowancesOf(this->options)), totals(totalsOf(this->options), 1) {
     HttpLimits limits = this->options.http;
     limits.maxBodyBytes = this->options.maxBodyBytes;
     http = std::make_unique<HttpDaemon>(limits,
@@ -201,11 +225,21 @@ bool RimoServer::readForm(const ServerRequest& request, UploadForm& form, Server
     return false;
 }
 
+BudgetTable::Clock::time_point RimoServer::budgetNow() const {
+    return options.budgetClock ? options.budgetClock() : BudgetTable::Clock::now();
+}
+
 bool RimoServer::spend(const ServerRequest& request, const std::vector<uint64_t>& amounts, ServerReply& reply) {
-    const auto now = options.budgetClock ? options.budgetClock() : BudgetTable::Clock::now();
-    const size_t exhausted = budgets.spend(request.address, amounts, now);
+    const size_t exhausted = budgets.spend(request.address, amounts, budgetNow());
     if (exhausted == BudgetTable::kSpent) return true;
     reply = text(429, kSpentAllowance[exhausted]);
+    return false;
+}
+
+bool RimoServer::spendTotal(const std::vector<uint64_t>& amounts, ServerReply& reply) {
+    const size_t exhausted = totals.spend(kAllClients, amounts, budgetNow());
+    if (exhausted == BudgetTable::kSpent) return true;
+    reply = text(503, kSpentTotal[exhausted]);
     return false;
 }
 
@@ -232,11 +266,17 @@ ServerReply RimoServer::scoreUpload(const ServerRequest& request) {
     ScoreRecord record;
     const ScoreRecord::Check check = record.parse(file->content, options.uploadKey);
     if (check != ScoreRecord::Check::Ok) return text(400, std::string(recordRefusal(check)) + "\r\n");
-    if (!spend(request, costOf({{kUploadRate, 1}, {kScoreUploads, 1}}), refusal)) return refusal;
+    if (!spend(request, costOf(kAllowances, {{kUploadRate, 1}, {kScoreUploads, 1}}), refusal)) return refusal;
+    // Only rows the table did not hold count against the day's total.
+    const auto admit = [&](int32_t rows) {
+        return spendTotal(costOf(kTotals, {{kTotalScoreRows, uint64_t(rows)}}), refusal);
+    };
     int32_t added = 0;
-    switch (store.store(record, secondsNow(), added)) {
+    switch (store.store(record, secondsNow(), added, admit)) {
         case ScoreStore::Result::Stored:
             break;
+        case ScoreStore::Result::Refused:
+            return refusal;
         case ScoreStore::Result::Full:
             return text(507, "The worldwide table has no room for more scores.\r\n");
         case ScoreStore::Result::Failed:
@@ -256,7 +296,9 @@ ServerReply RimoServer::crashReport(const ServerRequest& request) {
     if (!readForm(request, form, refusal)) return refusal;
     if (form.files.empty()) return text(400, "The report holds no files.\r\n");
     const uint64_t bytes = ReportStore::keptBytes(form.files, options.maxReportFiles);
-    if (!spend(request, costOf({{kUploadRate, 1}, {kReports, 1}, {kReportBytes, bytes}}), refusal)) return refusal;
+    if (!spend(request, costOf(kAllowances, {{kUploadRate, 1}, {kReports, 1}, {kReportBytes, bytes}}), refusal) ||
+        !spendTotal(costOf(kTotals, {{kTotalReports, 1}, {kTotalReportBytes, bytes}}), refusal))
+        return refusal;
     // Each report in a folder of its own, named by the server, never by the client.
     std::string id;
     size_t kept = 0;

@@ -28,10 +28,15 @@ struct ServerOptions {
     unsigned uploadsPerMinute = 30;  // score uploads and crash reports from one address (0: no limit)
     // What one address (an IPv6 client's /64) may send a day, 0: no limit. A day's allowance may be spent
     // at once and comes back evenly over the day.
-    unsigned reportsPerDay = 10;             // crash reports
-    uint64_t reportBytesPerDay = 32u << 20;  // their files' bytes
-    unsigned scoreUploadsPerDay = 20;        // score uploads
-    uint64_t maxScoreRows = 1000000;         // rows of the score table at most
+    unsigned reportsPerDay = 10;            // crash reports
+    uint64_t reportBytesPerDay = 8u << 20;  // their files' bytes: one report as large as a body may be
+    unsigned scoreUploadsPerDay = 20;       // score uploads
+    uint64_t maxScoreRows = 1000000;        // rows of the score table at most
+    // What all clients together may add a day, 0: no limit, spent and refilled as one client's allowances
+    // are. A 32nd of each quota: however many addresses send, the stores last 31 days.
+    unsigned totalReportsPerDay = 625;            // crash reports (of maxReports)
+    uint64_t totalReportBytesPerDay = 32u << 20;  // their bytes (of maxReportBytes)
+    uint64_t totalScoreRowsPerDay = 31250;        // new rows of the score table (of maxScoreRows)
     HttpLimits http;                 // the connection limits (its body limit is maxBodyBytes)
     // The budgets' clock, for tests; empty: the steady clock.
     std::function<BudgetTable::Clock::time_point()> budgetClock;
@@ -72,11 +77,15 @@ private:
     bool readForm(const ServerRequest& request, UploadForm& form, ServerReply& reply) const;
     // Takes the amounts (one per allowance) from the client's budgets; on refusal reply holds the 429.
     bool spend(const ServerRequest& request, const std::vector<uint64_t>& amounts, ServerReply& reply);
+    // Takes the amounts (one per total) from what all clients may add today; on refusal reply holds the 503.
+    bool spendTotal(const std::vector<uint64_t>& amounts, ServerReply& reply);
+    BudgetTable::Clock::time_point budgetNow() const;
 
     ServerOptions options;
     ScoreStore store;
     ReportStore reports;
     BudgetTable budgets;
+    BudgetTable totals;  // one entry: all clients together
     std::unique_ptr<HttpDaemon> http;
     std::mutex mutex;
     std::condition_variable stopped;

@@ -87,7 +87,7 @@ bool cleanText(const std::string& bytes, std::string& out) {
     for (size_t i = 0; i < bytes.size();) {
         uint32_t code = 0;
         const size_t length = decode(bytes, i, code);
-        if (length == 0 || code < 0x20 || isLowSurrogate(code)) return false;
+        if (length == 0 || isLowSurrogate(code)) return false;
         i += length;
         if (isHighSurrogate(code)) {
             uint32_t low = 0;
@@ -102,7 +102,7 @@ bool cleanText(const std::string& bytes, std::string& out) {
 
 bool isCleanText(const std::string& bytes) {
     std::string out;
-    return cleanText(bytes, out);
+    return cleanText(bytes, out) && std::none_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x20; });
 }
 
 std::array<uint8_t, 16> ScoreRecord::sign(const std::string& record, uint32_t uploadKey) {

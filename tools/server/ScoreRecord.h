@@ -55,9 +55,10 @@ public:
     int64_t uploadTime = 0;
 };
 
-// Whether bytes are well-formed UTF-8 with no C0 control characters: no overlong forms, nothing beyond
-// U+10FFFF, no surrogate but a high one followed by a low one, each written in three bytes (the game's way
-// of writing a character outside the Basic Multilingual Plane).
-bool isCleanText(const std::string& bytes);
-// The same check; on success out holds the text with each such pair joined into its four-byte form.
+// Whether bytes are well-formed UTF-8: no overlong forms, nothing beyond U+10FFFF, no surrogate but a high
+// one followed by a low one, each written in three bytes (the game's way of writing a character outside the
+// Basic Multilingual Plane); on success out holds the text with each such pair joined into its four-byte form.
+// Control characters pass: whether a name is shown is isShownName's to say.
 bool cleanText(const std::string& bytes, std::string& out);
+// The same check, and no C0 control characters: for form fields, file names, versions and countries.
+bool isCleanText(const std::string& bytes);

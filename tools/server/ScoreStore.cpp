@@ -11,11 +11,30 @@ constexpr const char* kSchema =
     " UNIQUE (installation, name, level, score, time));"
     "CREATE INDEX IF NOT EXISTS scores_by_score ON scores (score DESC);";
 
+// How long a write waits for another writer (a deletion by hand, a checkpoint) before it fails.
+constexpr int kBusyMilliseconds = 5000;
+
+// A reader never blocks the server's writes with the write-ahead log. Each commit is synced to the disk
+// (FULL; NORMAL would lose the last commits in a power cut), so a 200 means the rows are kept. Where the
+// file system cannot share the log's index between processes the rollback journal stays, and the busy
+// timeout alone serves short readers.
+constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+
 // Frees a prepared statement at the end of its scope.
 struct Statement {
     sqlite3_stmt* handle = nullptr;
     ~Statement() { sqlite3_finalize(handle); }
 };
+
+// The single integer a query answers; false when it fails.
+bool integerOf(sqlite3* db, const char* sql, int64_t& value) {
+    Statement query;
+    if (sqlite3_prepare_v2(db, sql, -1, &query.handle, nullptr) != SQLITE_OK ||
+        sqlite3_step(query.handle) != SQLITE_ROW)
+        return false;
+    value = sqlite3_column_int64(query.handle, 0);
+    return true;
+}
 
 }  // namespace
 
@@ -30,36 +49,50 @@ bool ScoreStore::exec(const char* sql) {
 bool ScoreStore::open(const std::string& path, uint64_t rowLimit, std::string& reason) {
     std::lock_guard lock(mutex);
     maxRows = rowLimit;
-    Statement counted;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK ||
-        !exec(kSchema) ||
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM scores", -1, &counted.handle, nullptr) != SQLITE_OK ||
-        sqlite3_step(counted.handle) != SQLITE_ROW) {
+        sqlite3_busy_timeout(db, kBusyMilliseconds) != SQLITE_OK || !exec(kJournal) || !exec(kSchema) || !recount()) {
         reason = db ? sqlite3_errmsg(db) : "out of memory";
         return false;
     }
-    count = uint64_t(sqlite3_column_int64(counted.handle, 0));
     return true;
 }
 
-ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t receivedAt, int32_t& added) {
+bool ScoreStore::recount() {
+    int64_t version = 0, rows = 0;
+    if (!integerOf(db, "PRAGMA data_version", version)) return false;
+    if (version == counted) return true;
+    if (!integerOf(db, "SELECT COUNT(*) FROM scores", rows)) return false;
+    count = uint64_t(rows);
+    counted = version;
+    return true;
+}
+
+ScoreStore::Result ScoreStore::store(const ScoreRecord& record, int64_t receivedAt, int32_t& added,
+                                     const Admit& admit) {
     std::lock_guard lock(mutex);
     added = 0;
+    // The write lock from the start: the rows counted are those the insert then adds to.
+    if (!exec("BEGIN IMMEDIATE")) return Result::Failed;
+    int32_t inserted = 0;
+    const Result result = storeWithin(record, receivedAt, admit, inserted);
+    if (result == Result::Stored && exec("COMMIT")) {
+        count += uint64_t(inserted);
+        added = inserted;
+        return result;
+    }
+    exec("ROLLBACK");
+    return result == Result::Stored ? Result::Failed : result;
+}
+
+ScoreStore::Result ScoreStore::storeWithin(const ScoreRecord& record, int64_t receivedAt, const Admit& admit,
+                                           int32_t& added) {
+    if (!recount()) return Result::Failed;
     if (count >= maxRows) return Result::Full;
-    if (!exec("BEGIN")) return Result::Failed;
-    const int32_t inserted = insert(record, receivedAt);
-    if (inserted < 0 || count + uint64_t(inserted) > maxRows) {
-        exec("ROLLBACK");
-        return inserted < 0 ? Result::Failed : Result::Full;
-    }
-    if (!exec("COMMIT")) {
-        exec("ROLLBACK");
-        return Result::Failed;
-    }
-    count += uint64_t(inserted);
-    added = inserted;
-    return Result::Stored;
+    added = insert(record, receivedAt);
+    if (added < 0) return Result::Failed;
+    if (count + uint64_t(added) > maxRows) return Result::Full;
+    return !admit || admit(added) ? Result::Stored : Result::Refused;
 }
 
 int32_t ScoreStore::insert(const ScoreRecord& record, int64_t receivedAt) {

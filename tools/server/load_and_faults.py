@@ -299,9 +299,10 @@ def stored_counts(data):
 # --- the cases --------------------------------------------------------------------------------------
 
 
-# The upload cases measure the server itself: no per-client rate or daily budget in the way.
+# The upload cases measure the server itself: no per-client rate, daily budget or daily total in the way.
 UNLIMITED_UPLOADS = ["--uploads-per-minute", "0", "--reports-per-day", "0", "--report-bytes-per-day", "0",
-                     "--score-uploads-per-day", "0"]
+                     "--score-uploads-per-day", "0", "--total-reports-per-day", "0",
+                     "--total-report-bytes-per-day", "0", "--total-score-rows-per-day", "0"]
 
 
 def case_uploads(ctx):
