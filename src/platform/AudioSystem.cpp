@@ -163,6 +163,10 @@ void AudioSystem::shutdown() {
     impl->started = false;
     impl->silent = false;
     impl->openName.clear();
+    // Nothing is serviced from here on; a later start measures afresh.
+    impl->busyNs = 0;
+    impl->windowStartNs = 0;
+    impl->lastCpu = 0;
 }
 
 bool AudioSystem::getInfo(AudioInfo& info) {

@@ -69,13 +69,15 @@ std::string Window::openDisplay() {
     // from trying. A session bus that is there is left alone.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     const bool named = isSet("SDL_VIDEODRIVER");
+    // Nothing to look for: asked anyway, the window system's libraries would write what they miss on the
+    // error stream before the game's own line.
+    if (!named && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return std::string(named ? "the video driver does not start (" : "no display (") + SDL_GetError() + ")";
     if (named || !showsNothing(SDL_GetCurrentVideoDriver())) return "";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")
-               ? "no display (the one named in DISPLAY or WAYLAND_DISPLAY cannot be reached)"
-               : "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "no display (the one named in DISPLAY or WAYLAND_DISPLAY cannot be reached)";
 }
 
 std::unique_ptr<Window> Window::create(const std::string& caption, int x, int y, int w, int h, std::string* whyNot) {

@@ -39,7 +39,9 @@ class Window {
 public:
     // Starts the window system; "" when it can show a window, else why not, in a few words: no display, or
     // the window system's own error. A video driver that shows nothing (offscreen, dummy) counts as no display
-    // unless the user named it in SDL_VIDEODRIVER. The window system stays open for the rest of the process.
+    // unless the user named it in SDL_VIDEODRIVER; with no driver named and neither DISPLAY nor WAYLAND_DISPLAY
+    // set there is no display, and the window system is not asked. Once started, the window system stays open
+    // for the rest of the process.
     static std::string openDisplay();
     // Opens the window, drawable through OpenGL, with the caption at (x, y) with the client size w x h and
     // shows it; null when there is no display or the window cannot be created, with the reason in whyNot

@@ -394,6 +394,17 @@ TEST_F(AudioTest, ALoopingStreamPlaysOnPastItsEnd) {
     EXPECT_LT(pos, 8820);
 }
 
+// The processor use covers the servicing of a running output: once the output is shut down nothing is
+// serviced, and the figure reads 0 instead of the last second's.
+TEST_F(AudioTest, TheProcessorUseReadsZeroAfterShutdown) {
+    ChannelHandle st = stream(5.0, platform::AudioLoop);
+    ASSERT_TRUE(audio.play(st, true));
+    ASSERT_TRUE(waitFor([&] { return audio.cpuPercent() > 0; }, 20000))
+        << "no processor use measured while a stream plays";
+    audio.shutdown();
+    EXPECT_EQ(audio.cpuPercent(), 0.0);
+}
+
 // Rendered output: the library's wave writer records what a voice sounds like. The library reads its configuration
 // once per process, so each rendering runs in a fresh process (the Scenario test below, idle in a normal run).
 namespace {

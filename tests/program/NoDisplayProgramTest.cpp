@@ -12,10 +12,11 @@ namespace {
 
 struct NoWindowCase {
     const char* name;
-    const char* display;  // DISPLAY for the program; null leaves it unset
-    const char* driver;   // SDL_VIDEODRIVER; null leaves it unset
-    const char* line;     // what the program writes on its standard error, from its start
-    bool beforeTheLock;   // the start ends before it takes the instance lock: it writes nothing at all
+    const char* display;        // DISPLAY for the program; null leaves it unset
+    const char* driver;         // SDL_VIDEODRIVER; null leaves it unset
+    const char* line;           // what the program writes on its standard error, from its start
+    bool beforeTheLock;         // the start ends before it takes the instance lock: it writes nothing at all
+    bool sessionFolder = true;  // XDG_RUNTIME_DIR names a runtime folder; false leaves it unset
 };
 
 void PrintTo(const NoWindowCase& c, std::ostream* out) {
@@ -42,7 +43,7 @@ TEST_P(NoWindow, EndsWithOneLineOnStandardErrorAndExitCode1) {
     // libraries look for a display quietly, as they do in a real session.
     testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr),
         x11("DISPLAY", display.empty() ? nullptr : display.c_str()), driver("SDL_VIDEODRIVER", c.driver),
-        session("XDG_RUNTIME_DIR", runtime.path());
+        session("XDG_RUNTIME_DIR", c.sessionFolder ? runtime.path().c_str() : nullptr);
     const pid_t pid = startProgram(program, dataHome.path(), errors);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitForExit(pid, std::chrono::seconds(30)), 1) << c.name << " (-1: still running after 30 s)";
@@ -61,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoWindowCase{"NoDisplayNamed", nullptr, nullptr,
                      "Rimo cannot start: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n", true},
+        // Outside a session: nothing else on the error stream, not even what the window system's libraries
+        // say about the missing runtime folder.
+        NoWindowCase{"NoDisplayNorSessionFolder", nullptr, nullptr,
+                     "Rimo cannot start: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n", true, false},
         NoWindowCase{"ADisplayNobodyAnswers", "unused", nullptr,
                      "Rimo cannot start: no display (the one named in DISPLAY or WAYLAND_DISPLAY cannot be "
                      "reached).\n",

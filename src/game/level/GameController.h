@@ -248,6 +248,8 @@ private:
 
     void prepareForSavedGame();
     SavedGameRead readSavedGame(const std::vector<uint8_t>& bytes);
+    // Logs the damaged line and leaves the level to start afresh.
+    SavedGameRead refuseDamaged();
     void abandonSavedGame();
     void serializeFields(Packet& packet);
     // The level's tuning as the set-up gives it, in one list.

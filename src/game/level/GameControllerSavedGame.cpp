@@ -114,6 +114,17 @@ bool sameValues(const std::vector<double>& read, const std::vector<double>& give
     return read.size() == given.size() && std::equal(read.begin(), read.end(), given.begin(), sameValue);
 }
 
+// Whether a file whose header was just read can be a saved game of any level, from this build or another:
+// the header is whole, the level is one with a design (no other is ever played), the layout stamp is not the
+// 0 of a level without a design, and the file ends with the end marker, as every save the game writes does.
+bool couldBeSavedGame(Packet& packet, int32_t levelNumber, uint32_t layout, const std::vector<uint8_t>& bytes) {
+    const uint8_t marker[] = {uint8_t(kEndMarker), uint8_t(kEndMarker >> 8), uint8_t(kEndMarker >> 16),
+                              uint8_t(kEndMarker >> 24)};
+    const bool endMarkerLast = bytes.size() >= size_t(packet.getPosition()) + sizeof marker &&
+                               std::equal(bytes.end() - sizeof marker, bytes.end(), marker);
+    return savedgame::checkRange(packet, levelNumber, 0, levelDesignCount() - 1) && layout != 0 && endMarkerLast;
+}
+
 }  // namespace
 
 void GameController::serialize(Packet& packet) {
@@ -212,8 +223,13 @@ GameController::SavedGameRead GameController::readSavedGame(const std::vector<ui
     int32_t levelNumber = 0;
     packet.doInt(levelNumber);
     logMethod("GameController::load", format(u"level=%d", levelNumber));
+    uint32_t layout = 0;
+    packet.doRaw32(layout);
+    // Only a file that could be a save of some level is taken for another level's or layout's: anything
+    // else (zeros left by a power cut, another file in its place) is damaged.
+    if (!couldBeSavedGame(packet, levelNumber, layout, bytes)) return refuseDamaged();
     const int32_t wanted = WorldManager::getCurrentLevel();
-    if (!packet.hasError() && levelNumber != wanted) {
+    if (levelNumber != wanted) {
         logMethod("GameController::load",
                   format(u"Error: was looking for level %d but found %d.", wanted, levelNumber));
         abandonSavedGame();
@@ -221,9 +237,7 @@ GameController::SavedGameRead GameController::readSavedGame(const std::vector<ui
     }
     // Trains saved on another layout of this level (a design or mirror changed since) stand on tracks that
     // are no longer there.
-    uint32_t layout = 0;
-    packet.doRaw32(layout);
-    if (!packet.hasError() && layout != levelLayoutStamp(wanted)) {
+    if (layout != levelLayoutStamp(wanted)) {
         logMethod("GameController::load", u"The saved level was laid out differently; the level starts afresh.");
         abandonSavedGame();
         return SavedGameRead::OtherLevel;
@@ -233,12 +247,15 @@ GameController::SavedGameRead GameController::readSavedGame(const std::vector<ui
     serialize(packet);
     uint32_t marker = 0;
     packet.doRaw32(marker);
-    if (packet.hasError() || marker != kEndMarker || !sameValues(tuning(), setUp) || !holdsPlayValues()) {
-        logMethod("GameController::load", u"The saved game is damaged; the level starts afresh.");
-        abandonSavedGame();
-        return SavedGameRead::Damaged;
-    }
+    if (packet.hasError() || marker != kEndMarker || !sameValues(tuning(), setUp) || !holdsPlayValues())
+        return refuseDamaged();
     return SavedGameRead::Loaded;
+}
+
+GameController::SavedGameRead GameController::refuseDamaged() {
+    logMethod("GameController::load", u"The saved game is damaged; the level starts afresh.");
+    abandonSavedGame();
+    return SavedGameRead::Damaged;
 }
 
 // The set-up gives these from the level number and the level's design (its tracks), and no rule of play

@@ -4,6 +4,7 @@
 // them) that each fail cleanly: false, the flag cleared on disk, the file set aside, no level resumed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -427,6 +428,15 @@ Bytes noise(size_t size, uint32_t seed) {
     return bytes;
 }
 
+// Puts another level number in front of a save's stream of level kLevel (whose number is one byte).
+void withLevel(Bytes& bytes, int32_t level) {
+    Packet out(Packet::PERSISTENT | Packet::TRANSFER, 8);
+    out.doInt(level);
+    out.rewindToRead();
+    bytes.erase(bytes.begin());
+    bytes.insert(bytes.begin(), out.getData(), out.getData() + out.getSize());
+}
+
 TrainSet& frontSet(GameController& c) {
     return *setsOf(*c.level->getTracks().at(0)).at(0);
 }
@@ -445,15 +455,36 @@ TEST_F(SavedGameTest, DamagedFilesFailWithoutHarmAndTheLevelStartsAfresh) {
         {"cut in half", nullptr, [](Bytes& b) { b.resize(b.size() / 2); }},
         {"cut one byte short", nullptr, [](Bytes& b) { b.pop_back(); }},
         {"wrong end marker", nullptr, [](Bytes& b) { b.back() ^= 0x01; }},
-        // Noise names another level, or another layout of this one: left in place like those.
-        {"noise", nullptr, [](Bytes& b) { b = noise(300, 7); }, false},
+        // Noise can name a level and a layout, but no save ends as it does.
+        {"noise", nullptr, [](Bytes& b) { b = noise(300, 7); }},
         {"noise after the level number", nullptr, [](Bytes& b) {
              const Bytes rest = noise(300, 11);
              b.resize(1);
              b.insert(b.end(), rest.begin(), rest.end());
-         }, false},
+         }},
         {"another level", nullptr, [](Bytes& b) { b[0] = kLevel + 1; }, false},
         {"another layout of the level", nullptr, [](Bytes& b) { b[1] ^= 0x01; }, false},
+        // Files that are no save of any level, with the end marker of one where it says so: what a power cut
+        // can leave, another file in its place, a level without a design, a layout no design gives.
+        {"zeros of a save's size", nullptr, [](Bytes& b) { std::fill(b.begin(), b.end(), 0); }},
+        {"zeros with the end marker", nullptr, [](Bytes& b) { std::fill(b.begin(), b.end() - 4, 0); }},
+        {"a text file", nullptr, [](Bytes& b) {
+             const std::string text = "[Settings]\nlevel=5\n";
+             b.assign(text.begin(), text.end());
+         }},
+        {"a text file with the end marker", nullptr, [](Bytes& b) {
+             const std::string text = "[Settings]\nlevel=5\n";
+             b.erase(b.begin(), b.end() - 4);
+             b.insert(b.begin(), text.begin(), text.end());
+         }},
+        {"level -1", nullptr, [](Bytes& b) { withLevel(b, -1); }},
+        {"the level after the last", nullptr, [](Bytes& b) { withLevel(b, levelDesignCount()); }},
+        {"level 2^31 - 1", nullptr, [](Bytes& b) { withLevel(b, std::numeric_limits<int32_t>::max()); }},
+        {"a layout stamp of 0", nullptr, [](Bytes& b) { std::fill(b.begin() + 1, b.begin() + 5, 0); }},
+        {"another level's number with a layout stamp of 0", nullptr, [](Bytes& b) {
+             b[0] = kLevel + 1;
+             std::fill(b.begin() + 1, b.begin() + 5, 0);
+         }},
         {"65 train sets on a track", [](GameController& c) {
              for (int i = 0; i < 65; ++i) c.level->getTracks().at(0)->addTrainSet(new TrainSet(nullptr));
          }, nullptr},
@@ -651,6 +682,7 @@ TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStart
         // Accepted once: no trains, the clock at 1.47e19 s, the least train speed above the greatest.
         {"the level left empty for good",
          fileOf(testsupport::readFileBytes(testsupport::sourcePath("tests/game/level/savedgame-empty-level-5.bin")))},
+        {"zeros of a save's size", fileOf(Bytes(good.size(), 0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -679,6 +711,34 @@ TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStart
     EXPECT_NE(logText().find("FileManager::loadUserFile(): '" + savedPath() + "' cannot be opened; kept as '" +
                              savedPath() + ".damaged', defaults used."),
               std::string::npos);
+}
+
+// What a power cut can leave: zeros as long as the save was. In the first level they read as its own number
+// with no layout, in another as level 0; either way the file is damaged, not a save of another level or
+// layout, and is set aside.
+TEST_F(SavedGameTest, ASaveOfZerosIsDamagedWhateverTheLevel) {
+    for (int32_t levelNumber = 0; levelNumber < levelDesignCount(); ++levelNumber)
+        ASSERT_NE(levelLayoutStamp(levelNumber), 0u) << "no level's own layout reads as zeros: " << levelNumber;
+    for (int32_t levelNumber : {0, kLevel}) {
+        SCOPED_TRACE(levelNumber);
+        playing(levelNumber, 300);
+        const Bytes zeros(controller->saveToBytes().size(), 0);
+        discardUnsaved();
+        plantFile(zeros);
+        std::filesystem::remove(savedPath() + ".damaged");
+        const size_t logged = logText().size();
+
+        delete new WorldManager();
+        EXPECT_EQ(game().gameController, nullptr) << "the level starts afresh";
+        EXPECT_FALSE(std::filesystem::exists(savedPath()));
+        EXPECT_EQ(testsupport::readFileBytes(savedPath() + ".damaged"), zeros);
+        const std::string log = logText().substr(logged);
+        EXPECT_NE(log.find("GameController::load(): The saved game is damaged; the level starts afresh."),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("laid out differently"), std::string::npos) << log;
+        EXPECT_EQ(log.find("was looking for level"), std::string::npos) << log;
+    }
 }
 
 // The player's way: a level in play when the program closes (the map goes and takes the level screen with
