@@ -90,6 +90,7 @@ constexpr FramingRule kFramingRules[] = {
 struct HttpDaemon::Connection {
     int fd = -1;
     std::string peer;      // normal form
+    std::string client;    // the peer's client key, as perPeer counts it
     bool counted = false;  // in perPeer
     Clock::time_point since;
     unsigned answered = 0;
@@ -99,6 +100,7 @@ struct HttpDaemon::Connection {
 // One request being read.
 struct HttpDaemon::Exchange {
     ServerRequest request;
+    std::string client;     // the request's client key, which its body's memory is charged to
     size_t declared = 0;    // the Content-Length, 0 when none
     size_t received = 0;    // body bytes read
     size_t buffer = 0;      // the capacity of the body's buffer, as charged
@@ -157,6 +159,7 @@ struct HttpDaemonCallbacks {
         if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
             peer = ClientAddress::normal(info->client_addr);
         request.address = self.clients.clientOf(peer, headers.forwardedFor);
+        exchange.client = ClientAddress::clientKey(request.address);
 
         for (const FramingRule& rule : kFramingRules)
             if (rule.broken(headers)) {
@@ -205,12 +208,13 @@ struct HttpDaemonCallbacks {
             state->since = Clock::now();
             self->open[connection] = state;
             *context = state;
-            // The cap per address, counted here rather than by the library so that a trusted front end,
-            // which carries every player's connections, is not held to it. One past the cap is closed at
-            // once: the event loop sees the end of the stream.
+            // The cap per client (an IPv6 client's /64), counted here rather than by the library so that a
+            // trusted front end, which carries every player's connections, is not held to it. One past the cap
+            // is closed at once: the event loop sees the end of the stream.
             if (self->clients.trusted(state->peer)) return;
             state->counted = true;
-            if (++self->perPeer[state->peer] > self->limits.maxPerAddress && state->fd >= 0) {
+            state->client = ClientAddress::clientKey(state->peer);
+            if (++self->perPeer[state->client] > self->limits.maxPerAddress && state->fd >= 0) {
                 shutdown(state->fd, SHUT_RDWR);
                 state->cut = true;
             }
@@ -218,7 +222,7 @@ struct HttpDaemonCallbacks {
             // Closed: the socket is still open here, so the sweeper never touches a number reused since.
             auto* state = static_cast<HttpDaemon::Connection*>(*context);
             self->open.erase(connection);
-            if (state && state->counted && --self->perPeer[state->peer] == 0) self->perPeer.erase(state->peer);
+            if (state && state->counted && --self->perPeer[state->client] == 0) self->perPeer.erase(state->client);
             delete state;
             *context = nullptr;
         }
@@ -247,7 +251,7 @@ ServerReply HttpDaemon::overShare() {
 
 bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
     std::string& body = exchange.request.body;
-    const std::string& client = exchange.request.address;
+    const std::string& client = exchange.client;
     // The buffer grows by doubling, up to the declared length when there is one. While it grows the old
     // buffer and the new one are both held; each byte is charged once more for the copy the handler's form
     // reader makes of it.
@@ -282,7 +286,7 @@ bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
 
 void HttpDaemon::release(Exchange& exchange) {
     std::string().swap(exchange.request.body);  // assigning an empty string would keep the buffer
-    held.give(exchange.request.address, exchange.charged);
+    held.give(exchange.client, exchange.charged);
     exchange.charged = 0;
     exchange.buffer = 0;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The server's HTTP layer: an event-driven daemon that reads whole requests (body capped while it is read)
 // and hands each to one handler, with limits that keep hostile clients from holding it: open connections
-// in total (beyond it new ones wait in the listen queue) and per address (closed at once beyond it; a
-// trusted front end is not held to it), an idle timeout, a deadline for the whole of each request, a cap on
-// the requests of one kept-alive connection, and the memory bodies hold, in total and per client. A request
-// whose framing could be read two ways is refused and its connection closed. Ranges are never served.
+// in total (beyond it new ones wait in the listen queue) and per client, an IPv6 client by its /64 (closed
+// at once beyond it; a trusted front end is not held to it), an idle timeout, a deadline for the whole of
+// each request, a cap on the requests of one kept-alive connection, and the memory bodies hold, in total
+// and per client. A request whose framing could be read two ways is refused and its connection closed.
+// Ranges are never served.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -40,7 +41,7 @@ struct ServerReply {
 struct HttpLimits {
     size_t maxBodyBytes = 8u << 20;      // largest request body, chunked or not
     unsigned maxConnections = 512;       // open connections in total
-    unsigned maxPerAddress = 16;         // open connections from one address
+    unsigned maxPerAddress = 16;         // open connections from one client (an IPv6 client's /64)
     unsigned idleSeconds = 10;           // a connection silent this long is closed
     unsigned requestSeconds = 30;        // the whole of a request, headers, body and reply, within this
     unsigned requestsPerConnection = 100;  // a kept-alive connection is closed after this many
@@ -97,7 +98,7 @@ private:
     ClientAddress clients;
     HeldBodies held;
 
-    // Open connections, for the whole-request deadline, and how many each peer holds (not counted for a
+    // Open connections, for the whole-request deadline, and how many each client holds (not counted for a
     // trusted front end).
     std::mutex mutex;
     std::map<MHD_Connection*, Connection*> open;
