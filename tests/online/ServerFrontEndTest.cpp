@@ -49,20 +49,26 @@ size_t keepReply(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-// A form posted through the front end over HTTPS from a loopback address, as the game posts it (the whole
-// body with its length), with extra header lines; the status, or 0 when there was no reply.
-long postThrough(const TestFrontEnd& front, const std::string& path, const std::string& from, const std::string& body,
-                 const std::vector<std::string>& extra = {}) {
+// A request for path through the front end over HTTPS from a loopback address, not yet sent.
+CURL* throughFrontEnd(const TestFrontEnd& front, const std::string& path, const std::string& from) {
     CURL* curl = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: multipart/form-data; boundary=b0und");
-    for (const std::string& line : extra) headers = curl_slist_append(headers, line.c_str());
-    std::string reply;
     const std::string url = front.url(path);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CAINFO, front.certificate.c_str());
     curl_easy_setopt(curl, CURLOPT_INTERFACE, from.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    return curl;
+}
+
+// A form posted through the front end over HTTPS from a loopback address, as the game posts it (the whole
+// body with its length), with extra header lines; the status, or 0 when there was no reply.
+long postThrough(const TestFrontEnd& front, const std::string& path, const std::string& from, const std::string& body,
+                 const std::vector<std::string>& extra = {}) {
+    CURL* curl = throughFrontEnd(front, path, from);
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: multipart/form-data; boundary=b0und");
+    for (const std::string& line : extra) headers = curl_slist_append(headers, line.c_str());
+    std::string reply;
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
@@ -104,13 +110,7 @@ size_t dropReply(char*, size_t size, size_t count, void*) {
 // A handle that asks for the help page through the front end from a loopback address; its connection is
 // kept alive from one perform to the next.
 CURL* pageAsker(const TestFrontEnd& front, const std::string& from) {
-    CURL* curl = curl_easy_init();
-    const std::string url = front.url("/rimo/onlinehelp.php");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, front.certificate.c_str());
-    curl_easy_setopt(curl, CURLOPT_INTERFACE, from.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    CURL* curl = throughFrontEnd(front, "/rimo/onlinehelp.php", from);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, dropReply);
     return curl;
 }

@@ -643,14 +643,17 @@ def flood(port, via, source, connections, seconds):
     for p in processes:
         p.start()
 
-    def counts():
-        total = collections.Counter()
-        for _ in processes:
-            total.update(results.get(timeout=seconds + 60))
-        for p in processes:
-            p.join(10)
-        return dict(total)
-    return counts
+    return lambda: gathered(processes, results, seconds + 60)
+
+
+def gathered(processes, results, timeout):
+    """The counts each of processes puts on results, added up, once they have all ended."""
+    total = collections.Counter()
+    for _ in processes:
+        total.update(results.get(timeout=timeout))
+    for p in processes:
+        p.join(10)
+    return dict(total)
 
 
 def stand_in_missing(reason):
@@ -809,12 +812,7 @@ def hold_bodies(port, via, sources, per_source, size):
 
     def end():
         stop.set()
-        total = collections.Counter()
-        for _ in processes:
-            total.update(results.get(timeout=HOLD_DRIBBLE_S + 120))
-        for p in processes:
-            p.join(10)
-        return dict(total)
+        return gathered(processes, results, HOLD_DRIBBLE_S + 120)
     return end
 
 
