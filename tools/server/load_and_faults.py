@@ -735,7 +735,7 @@ def _hold_process(port, front_end, sources, per_source, size, ready, stop, resul
             "boundary=%s\r\nContent-Length: %d\r\n\r\n" % (BOUNDARY, size)).encode()
     stalled = head + b"x" * (size - HOLD_KEPT_BACK)
     counts, lock = collections.Counter(), threading.Lock()
-    first = threading.Barrier(len(sources) * per_source + 1)
+    total, tried, all_tried = len(sources) * per_source, [0], threading.Event()
 
     def held_until_cut(s):
         """Dribbles into s until stop or the far end ends it; the status of the far end's reply (0: cut
@@ -772,9 +772,12 @@ def _hold_process(port, front_end, sources, per_source, size, ready, stop, resul
                 if s:
                     s.close()
                 s = None
-            if waiting:
+            if waiting:  # counted once, and held at once: a body left waiting would meet the idle timeout
                 waiting = False
-                first.wait()
+                with lock:
+                    tried[0] += 1
+                    if tried[0] == total:
+                        all_tried.set()
             if s is None:
                 stop.wait(0.2)
                 continue
@@ -787,7 +790,7 @@ def _hold_process(port, front_end, sources, per_source, size, ready, stop, resul
                for source in sources for _ in range(per_source)]
     for t in threads:
         t.start()
-    first.wait()
+    all_tried.wait(600)
     ready.put(True)
     for t in threads:
         t.join(HOLD_DRIBBLE_S + 60)
