@@ -15,23 +15,44 @@
 
 namespace onlinetest {
 
-// A connection to 127.0.0.1:port from the local address source; -1 when it cannot be made.
-inline int connectFrom(const std::string& source, int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// The socket address of an IPv4 or IPv6 address written as text, with a port; its size, or 0 when the text
+// is not an address.
+inline socklen_t socketAddress(const std::string& text, int port, sockaddr_storage& out) {
+    out = {};
+    auto* four = reinterpret_cast<sockaddr_in*>(&out);
+    if (inet_pton(AF_INET, text.c_str(), &four->sin_addr) == 1) {
+        four->sin_family = AF_INET;
+        four->sin_port = htons(uint16_t(port));
+        return sizeof(sockaddr_in);
+    }
+    auto* six = reinterpret_cast<sockaddr_in6*>(&out);
+    if (inet_pton(AF_INET6, text.c_str(), &six->sin6_addr) == 1) {
+        six->sin6_family = AF_INET6;
+        six->sin6_port = htons(uint16_t(port));
+        return sizeof(sockaddr_in6);
+    }
+    return 0;
+}
+
+// A connection to destination:port from the local address source, both IPv4 or both IPv6; -1 when it
+// cannot be made.
+inline int connectBetween(const std::string& source, const std::string& destination, int port) {
+    sockaddr_storage local, remote;
+    const socklen_t size = socketAddress(source, 0, local);
+    if (size == 0 || socketAddress(destination, port, remote) != size) return -1;
+    const int fd = ::socket(local.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, source.c_str(), &local.sin_addr);
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), size) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&remote), size) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// A connection to 127.0.0.1:port from the local address source; -1 when it cannot be made.
+inline int connectFrom(const std::string& source, int port) {
+    return connectBetween(source, "127.0.0.1", port);
 }
 
 inline bool sendAll(int fd, const std::string& bytes) {

@@ -414,6 +414,14 @@ bool heldReaches(const TestServer& running, size_t bytes) {
     return running.server->heldBodyBytes() >= bytes;
 }
 
+// Waits until no body is held (the last request's charge is given back when the library is done with it).
+bool nothingHeld(const TestServer& running) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (running.server->heldBodyBytes() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(2ms);
+    return running.server->heldBodyBytes() == 0;
+}
+
 }  // namespace
 
 TEST(ServerBodies, TheBodiesHeldAtOnceHaveACap) {
@@ -449,17 +457,31 @@ TEST(ServerBodies, OneClientHoldsOnlyItsShareAndEveryCopyIsCounted) {
                std::to_string(body.size()) + "\r\n\r\n" + body;
     };
     // A client behind the front end holds one body, stopped short of its end: its buffer and the copy the
-    // form's reader will make are both charged.
-    const std::string holding = from("192.0.2.1");
-    const int held = connectFrom("127.0.0.1", running.port);
-    ASSERT_TRUE(sendAll(held, holding.substr(0, holding.size() - 10)));
-    ASSERT_TRUE(heldReaches(running, 2 * (body.size() - 10)));
+    // form's reader will make are both charged. A second body of the same client (another address of an IPv6
+    // client's /64, or its IPv4 address written mapped) passes its share; another client's is taken.
+    struct Case {
+        const char* holder;
+        const char* same;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"192.0.2.1", "192.0.2.1", "192.0.2.2"},
+        {"2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:fffe", "2001:db8:1:3::1"},
+        {"2001:db8::1", "2001:db8:0:0:1::2", "2001:db8:0:1::1"},
+        {"192.0.2.3", "::ffff:192.0.2.3", "::ffff:192.0.2.4"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(nothingHeld(running));
+        const std::string holding = from(c.holder);
+        const int held = connectFrom("127.0.0.1", running.port);
+        ASSERT_TRUE(sendAll(held, holding.substr(0, holding.size() - 10)));
+        ASSERT_TRUE(heldReaches(running, 2 * (body.size() - 10)));
 
-    // A second body of the same client passes its share; another client's is taken.
-    EXPECT_EQ(statusOf(roundTrip(running.port, from("192.0.2.1"))), 429);
-    EXPECT_EQ(statusOf(roundTrip(running.port, from("192.0.2.2"))), 200);
-    ASSERT_TRUE(sendAll(held, holding.substr(holding.size() - 10)));
-    EXPECT_EQ(statusOf(readUntilClosed(held, 60s)), 200);
-    ::close(held);
-    EXPECT_EQ(running.server->heldBodyBytes(), 0u);
+        EXPECT_EQ(statusOf(roundTrip(running.port, from(c.same))), 429) << c.holder << " " << c.same;
+        EXPECT_EQ(statusOf(roundTrip(running.port, from(c.other))), 200) << c.holder << " " << c.other;
+        ASSERT_TRUE(sendAll(held, holding.substr(holding.size() - 10)));
+        EXPECT_EQ(statusOf(readUntilClosed(held, 60s)), 200);
+        ::close(held);
+    }
+    EXPECT_TRUE(nothingHeld(running));
 }

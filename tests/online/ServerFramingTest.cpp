@@ -23,6 +23,16 @@ std::string post(const std::string& headers, const std::string& body) {
     return "POST /rimo/nettest.php HTTP/1.1\r\n" + headers + "\r\n" + body;
 }
 
+// count header lines "X-Fill-n: aaa...", each of size bytes with its line end.
+std::string header(size_t size, size_t count = 1) {
+    std::string lines;
+    for (size_t n = 0; n < count; ++n) {
+        const std::string name = "X-Fill-" + std::to_string(n) + ": ";
+        lines += name + std::string(size - name.size() - 2, 'a') + "\r\n";
+    }
+    return lines;
+}
+
 size_t statusLines(const std::string& reply) {
     size_t count = 0;
     for (size_t at = reply.find("HTTP/1.1 "); at != std::string::npos; at = reply.find("HTTP/1.1 ", at + 1)) ++count;
@@ -67,6 +77,23 @@ TEST(ServerFraming, AmbiguousRequestsAreRefusedAndTheirConnectionsClosed) {
         {"an empty coding", post("Host: x\r\nTransfer-Encoding: \r\n", kHidden), 501, true},
         {"chunked twice", post("Host: x\r\nTransfer-Encoding: chunked, chunked\r\n", chunkedHidden), 400, true},
         {"HTTP/1.1 without Host", "GET /rimo/nettest.php HTTP/1.1\r\n\r\n" + kHidden, 400, true},
+        {"two Host lines", "GET /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n" + kHidden, 400, true},
+        {"one Host given twice alike", "GET /rimo/nettest.php HTTP/1.1\r\nHost: x\r\nHost: x\r\n\r\n" + kHidden, 400,
+         true},
+        {"a length on a folded line", post("Host: x\r\nContent-Length:\r\n " + length + "\r\n", kHidden), 400, true},
+        {"a length folded after its first digits",
+         post("Host: x\r\nContent-Length: 0\r\n\t" + length + "\r\n", kHidden), 400, true},
+        {"another header folded", post("Host: x\r\nX-Note: one\r\n two\r\nContent-Length: " + length + "\r\n", kHidden),
+         400, true},
+        {"a fold of blanks only", post("Host: x\r\nX-Note: one\r\n \r\nContent-Length: " + length + "\r\n", kHidden),
+         400, true},
+        // Headers past the cap of 16 KiB: refused by the server, or by the library where they pass its buffer.
+        {"headers just past the cap",
+         "GET /rimo/nettest.php HTTP/1.1\r\nHost: x\r\n" + header(16400) + "\r\n" + kHidden, 431, true},
+        {"headers past the cap in many lines",
+         "GET /rimo/nettest.php HTTP/1.1\r\nHost: x\r\n" + header(100, 170) + "\r\n" + kHidden, 431, true},
+        {"headers past the library's buffer",
+         "GET /rimo/nettest.php HTTP/1.1\r\nHost: x\r\n" + header(40000) + "\r\n" + kHidden, 431, true},
         {"a negative length", post("Host: x\r\nContent-Length: -1\r\n", kHidden), 400, false},
         {"a length that is no number", post("Host: x\r\nContent-Length: abc\r\n", kHidden), 400, false},
         {"a length given as a list", post("Host: x\r\nContent-Length: 3, 3\r\n", "abc" + kHidden), 400, false},
@@ -86,16 +113,24 @@ TEST(ServerFraming, AmbiguousRequestsAreRefusedAndTheirConnectionsClosed) {
         }
     }
 
-    // Still answered: HTTP/1.0 without Host, one length given twice alike, and a chunked body.
+    // Still answered: HTTP/1.0 without Host, one length given twice alike, a chunked body, blanks around a
+    // value or none, an empty value, headers within the cap in one line or many, and a target in absolute
+    // form (its path is the page).
     const std::string page = "GET /rimo/onlinehelp.php HTTP/1.";
     const std::string plain[] = {
         page + "0\r\n\r\n",
         page + "1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\nx",
         page + "1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n",
+        page + "1\r\nHost:x\r\nX-Note: \t one \r\nX-Empty:\r\nX-Blank: \r\nConnection: close\r\n\r\n",
+        page + "1\r\nHost: x\r\nConnection: close\r\n" + header(16060) + "\r\n",
+        page + "1\r\nHost: x\r\nConnection: close\r\n" + header(100, 140) + "\r\n",
+        "GET http://x/rimo/onlinehelp.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+        "GET HTTPS://h.example.org:443/rimo/onlinehelp.php?lang=en HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
     };
     for (const std::string& request : plain) {
         const std::string reply = roundTrip(running.port, request);
         EXPECT_EQ(statusOf(reply), 200) << request;
+        EXPECT_NE(reply.find("Online help"), std::string::npos) << request;
         EXPECT_EQ(statusLines(reply), 1u) << request;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The HTTPS front end as the server's folder configures it (tools/server/front-end.nginx.conf, for Debian's
-// nginx), started on 127.0.0.9 with a certificate made for the run and its files in a temporary folder,
-// forwarding to a server on 127.0.0.1; stopped when the object goes. Clients reach it with libcurl from any
-// loopback address.
+// nginx), started on 127.0.0.9 (or another loopback address, IPv6 too) with a certificate made for the run
+// and its files in a temporary folder, forwarding to a server on 127.0.0.1; stopped when the object goes.
+// Clients reach it with libcurl from any loopback address.
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawHttpClient.h"
 #include "support/TestSupport.h"
 
 extern char** environ;
@@ -31,19 +32,17 @@ class TestFrontEnd {
 public:
     static constexpr const char* kAddress = "127.0.0.9";
 
-    // Starts the front end, forwarding to the server on backendPort of 127.0.0.1; missing says why when nginx
-    // or openssl is not installed, failure why it did not start (port stays 0 then).
-    explicit TestFrontEnd(int backendPort) {
+    // Starts the front end on address, forwarding to the server on backendPort of 127.0.0.1; missing says why
+    // when nginx or openssl is not installed, failure why it did not start (port stays 0 then).
+    explicit TestFrontEnd(int backendPort, const std::string& address = kAddress) : address(address) {
+        missing = missingProgram();
+        if (!missing.empty()) return;
         const std::string nginx = program("nginx"), openssl = program("openssl");
-        if (nginx.empty() || openssl.empty()) {
-            missing = nginx.empty() ? "nginx is not installed" : "openssl is not installed";
-            return;
-        }
         // Run as root, nginx serves from unprivileged workers that must reach the folder.
         ::chmod(dir.path().c_str(), 0755);
         certificate = dir.file("cert.pem");
-        const std::string make = openssl + " req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + kAddress +
-                                 " -addext subjectAltName=IP:" + kAddress + " -keyout " + dir.file("key.pem") +
+        const std::string make = openssl + " req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + address +
+                                 " -addext subjectAltName=IP:" + address + " -keyout " + dir.file("key.pem") +
                                  " -out " + certificate + " >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) {
             failure = "openssl could not make a certificate";
@@ -51,7 +50,7 @@ public:
         }
         // A free port is taken from the system, then handed to nginx: another program could take it in
         // between, so a start that fails is tried again on another.
-        for (int attempt = 0; attempt < 3 && port == 0; ++attempt) start(nginx, backendPort, freePort());
+        for (int attempt = 0; attempt < 3 && port == 0; ++attempt) start(nginx, backendPort, freePort(address));
     }
     ~TestFrontEnd() {
         if (pid <= 0) return;
@@ -62,10 +61,15 @@ public:
     TestFrontEnd(const TestFrontEnd&) = delete;
     TestFrontEnd& operator=(const TestFrontEnd&) = delete;
 
-    std::string url(const std::string& path) const {
-        return "https://" + std::string(kAddress) + ":" + std::to_string(port) + path;
+    // Why the front end cannot run here (nginx or openssl is not installed), or empty.
+    static std::string missingProgram() {
+        if (program("nginx").empty()) return "nginx is not installed";
+        return program("openssl").empty() ? "openssl is not installed" : "";
     }
 
+    std::string url(const std::string& path) const { return "https://" + host() + ":" + std::to_string(port) + path; }
+
+    const std::string address;
     testsupport::TempDir dir;
     std::string missing;      // why it cannot run here
     std::string failure;      // why it did not start
@@ -73,6 +77,9 @@ public:
     int port = 0;
 
 private:
+    // The address as a URL and nginx's listen write it: an IPv6 one in brackets.
+    std::string host() const { return address.find(':') == std::string::npos ? address : "[" + address + "]"; }
+
     static std::string program(const std::string& name) {
         const char* path = std::getenv("PATH");
         std::string folders = std::string(path ? path : "") + ":/usr/sbin:/usr/bin";
@@ -85,29 +92,22 @@ private:
         return "";
     }
 
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, kAddress, &address.sin_addr);
-        socklen_t size = sizeof address;
+    static int freePort(const std::string& on) {
+        sockaddr_storage bound;
+        socklen_t size = socketAddress(on, 0, bound);
+        const int fd = ::socket(bound.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            port = ntohs(address.sin_port);
+        if (size && ::bind(fd, reinterpret_cast<sockaddr*>(&bound), size) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) == 0)
+            port = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);  // where IPv6 keeps it too
         ::close(fd);
         return port;
     }
 
     bool answers(int candidate) const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(candidate));
-        inet_pton(AF_INET, kAddress, &address.sin_addr);
-        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        return connected;
+        const int fd = connectBetween(address, address, candidate);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
     }
 
     // The committed front-end configuration, with the test's listen address, certificate and server port,
@@ -117,7 +117,7 @@ private:
         if (!in) return false;
         const std::string d = dir.path();
         const std::map<std::string, std::string> replaced = {
-            {"listen", std::string(kAddress) + ":" + std::to_string(listenPort) + " ssl"},
+            {"listen", host() + ":" + std::to_string(listenPort) + " ssl"},
             {"ssl_certificate", certificate},
             {"ssl_certificate_key", d + "/key.pem"},
             {"proxy_pass", "http://127.0.0.1:" + std::to_string(backendPort)},

@@ -11,14 +11,7 @@ BudgetTable::BudgetTable(std::vector<Allowance> allowances, size_t maxClients)
     : allowances(std::move(allowances)), maxClients(std::max<size_t>(maxClients, 1)) {}
 
 std::string BudgetTable::clientOf(const std::string& address) {
-    const std::string normal = ClientAddress::normal(address);
-    if (normal.empty()) return address;
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, normal.c_str(), &v6) != 1) return normal;  // IPv4, also one that came mapped
-    std::memset(&v6.s6_addr[8], 0, 8);
-    char text[INET6_ADDRSTRLEN] = "";
-    inet_ntop(AF_INET6, &v6, text, sizeof text);
-    return std::string(text) + "/64";
+    return ClientAddress::clientKey(address);
 }
 
 size_t BudgetTable::clients() const {

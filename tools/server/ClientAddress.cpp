@@ -48,6 +48,17 @@ std::string ClientAddress::normal(const sockaddr* address) {
     return "";
 }
 
+std::string ClientAddress::clientKey(const std::string& address) {
+    const std::string form = normal(address);
+    if (form.empty()) return address;
+    in6_addr six{};
+    if (inet_pton(AF_INET6, form.c_str(), &six) != 1) return form;  // IPv4, also one that came mapped
+    std::memset(&six.s6_addr[8], 0, 8);
+    char text[INET6_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET6, &six, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
 bool ClientAddress::trust(const std::vector<std::string>& addresses, std::string& rejected) {
     for (const std::string& address : addresses) {
         const std::string form = normal(address);

@@ -3,7 +3,9 @@
 // X-Forwarded-For: the client is then the rightmost entry that is not itself a trusted front end. A header
 // from any other peer is ignored, and a missing or unreadable one leaves the front end as the client.
 // Addresses are compared in one normal form: an IPv4 address in dotted form (also when it came as an
-// IPv4-mapped IPv6 address, ::ffff:a.b.c.d), an IPv6 address as inet_ntop writes it.
+// IPv4-mapped IPv6 address, ::ffff:a.b.c.d), an IPv6 address as inet_ntop writes it. Every limit per client
+// (connections, the memory bodies hold, the budgets) counts a client by one key: an IPv4 address, or the /64
+// network of an IPv6 address (the block one subscriber is given).
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +30,10 @@ public:
     static std::string normal(std::string_view text);
     // The normal form of a socket address; empty when it is neither IPv4 nor IPv6.
     static std::string normal(const sockaddr* address);
+    // The key of the client an address (in any form) belongs to: an IPv4 address whole (also when written as
+    // an IPv4-mapped IPv6 address), an IPv6 address as its /64 network ("2001:db8:0:1::/64"), anything else
+    // as it stands.
+    static std::string clientKey(const std::string& address);
 
 private:
     std::set<std::string> frontEnds;

@@ -15,11 +15,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A connection's memory in the library holds the request line and headers as read, its own record of each
+// header line, and the head of the reply; beyond the cap on the first, this much more, so that a request
+// whose headers pass the cap can still be answered (431). Past both, the library answers 431 itself.
+constexpr size_t kLibraryRoom = 16 * 1024;
+
 // What the framing of a request rests on, from all of its header lines.
 struct Headers {
     bool http10 = false;                    // HTTP/1.0, the one version that may leave out Host
-    bool host = false;                      // a Host line
+    size_t bytes = 0;                       // the request line and header lines, as written less extra blanks
+    size_t cap = 0;                         // what bytes may reach
+    unsigned hosts = 0;                     // Host lines
     bool blankInName = false;               // a name with a blank in it, as in "Transfer-Encoding : chunked"
+    bool folded = false;                    // a line continued on the next (obs-fold)
     std::vector<std::string> lengths;       // the Content-Length values
     std::vector<std::string> codings;       // the transfer codings of every Transfer-Encoding line, in order
     std::vector<std::string> forwardedFor;  // the X-Forwarded-For values, in order
@@ -43,11 +51,25 @@ void addElements(std::string_view list, std::vector<std::string>& out) {
     }
 }
 
-MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value) {
+// Whether a header's value lies where the library read it, right after its name, its colon and blanks. The
+// library parses the header lines in place; a line continued on the next one (obs-fold, which RFC 9112 5.2
+// asks a server to refuse or join) makes it move the name elsewhere and append the continuation to the name,
+// with no other sign. Both lie in the connection's one memory pool, so the bytes between them can be read.
+bool inPlace(const char* key, size_t keySize, const char* value) {
+    const char* const colon = key + keySize;
+    if (!value || value <= colon) return false;
+    for (const char* c = colon + 1; c < value; ++c)
+        if (*c != ' ' && *c != '\t') return false;
+    return true;
+}
+
+MHD_Result collect(void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value, size_t valueSize) {
     auto& headers = *static_cast<Headers*>(cls);
     const char* const text = value ? value : "";
     if (std::strpbrk(key, " \t")) headers.blankInName = true;
-    if (strcasecmp(key, "Host") == 0) headers.host = true;
+    if (!inPlace(key, keySize, value)) headers.folded = true;
+    headers.bytes += keySize + valueSize + 4;  // ": " and the line end
+    if (strcasecmp(key, "Host") == 0) ++headers.hosts;
     if (strcasecmp(key, "Content-Length") == 0) headers.lengths.push_back(text);
     if (strcasecmp(key, "Transfer-Encoding") == 0) {
         const size_t before = headers.codings.size();
@@ -58,7 +80,25 @@ MHD_Result collect(void* cls, MHD_ValueKind, const char* key, const char* value)
     return MHD_YES;
 }
 
-// The rules a request's framing must keep (RFC 9112): a request that breaks one is answered with its status
+// Adds a query argument's length ("&key=value") to the request line's.
+MHD_Result countQuery(void* cls, MHD_ValueKind, const char*, size_t keySize, const char*, size_t valueSize) {
+    *static_cast<size_t*>(cls) += keySize + valueSize + 2;
+    return MHD_YES;
+}
+
+// The path of a request's target: an absolute-form target ("http://host/path", which RFC 9112 3.2.2 asks a
+// server to accept) by its path, "/" when it has none; any other target as it stands. (The library has cut
+// off the query.)
+std::string pathOf(std::string_view target) {
+    for (const std::string_view scheme : {"http://", "https://"})
+        if (target.size() >= scheme.size() && strncasecmp(target.data(), scheme.data(), scheme.size()) == 0) {
+            const size_t slash = target.find('/', scheme.size());
+            return slash == std::string_view::npos ? "/" : std::string(target.substr(slash));
+        }
+    return std::string(target);
+}
+
+// The rules a request's head must keep (RFC 9112): a request that breaks one is answered with its status
 // and its connection closed, so that nothing after it on the connection is read as a request of its own.
 // The library itself refuses a Content-Length that is not a number.
 struct FramingRule {
@@ -68,8 +108,11 @@ struct FramingRule {
 };
 
 constexpr FramingRule kFramingRules[] = {
+    {[](const Headers& h) { return h.bytes > h.cap; }, 431, "The request's headers are too large."},
     {[](const Headers& h) { return h.blankInName; }, 400, "A header's name holds a blank."},
-    {[](const Headers& h) { return !h.http10 && !h.host; }, 400, "The request has no Host header."},
+    {[](const Headers& h) { return h.folded; }, 400, "A header is continued on a folded line."},
+    {[](const Headers& h) { return !h.http10 && h.hosts == 0; }, 400, "The request has no Host header."},
+    {[](const Headers& h) { return h.hosts > 1; }, 400, "The request has two Host headers."},
     {[](const Headers& h) { return !h.lengths.empty() && !h.codings.empty(); }, 400,
      "The request has both a length and a transfer coding."},
     {[](const Headers& h) {
@@ -90,6 +133,7 @@ constexpr FramingRule kFramingRules[] = {
 struct HttpDaemon::Connection {
     int fd = -1;
     std::string peer;      // normal form
+    std::string client;    // the peer's client key, as perPeer counts it
     bool counted = false;  // in perPeer
     Clock::time_point since;
     unsigned answered = 0;
@@ -99,6 +143,7 @@ struct HttpDaemon::Connection {
 // One request being read.
 struct HttpDaemon::Exchange {
     ServerRequest request;
+    std::string client;     // the request's client key, which its body's memory is charged to
     size_t declared = 0;    // the Content-Length, 0 when none
     size_t received = 0;    // body bytes read
     size_t buffer = 0;      // the capacity of the body's buffer, as charged
@@ -147,16 +192,21 @@ struct HttpDaemonCallbacks {
                                 const char* version, HttpDaemon::Exchange& exchange) {
         ServerRequest& request = exchange.request;
         request.method = method;
-        request.path = url;
+        request.path = pathOf(url);
         if (const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type"))
             request.contentType = type;
         Headers headers;
         headers.http10 = version && std::strcmp(version, MHD_HTTP_VERSION_1_0) == 0;
-        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect, &headers);
+        headers.cap = self.limits.headerBytes;
+        // The request line: its method, target with the query the library cut off, and version.
+        headers.bytes = std::strlen(method) + std::strlen(url) + std::strlen(version ? version : "") + 4;
+        MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &countQuery, &headers.bytes);
+        MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &collect, &headers);
         std::string peer;
         if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
             peer = ClientAddress::normal(info->client_addr);
         request.address = self.clients.clientOf(peer, headers.forwardedFor);
+        exchange.client = ClientAddress::clientKey(request.address);
 
         for (const FramingRule& rule : kFramingRules)
             if (rule.broken(headers)) {
@@ -205,12 +255,13 @@ struct HttpDaemonCallbacks {
             state->since = Clock::now();
             self->open[connection] = state;
             *context = state;
-            // The cap per address, counted here rather than by the library so that a trusted front end,
-            // which carries every player's connections, is not held to it. One past the cap is closed at
-            // once: the event loop sees the end of the stream.
+            // The cap per client (an IPv6 client's /64), counted here rather than by the library so that a
+            // trusted front end, which carries every player's connections, is not held to it. One past the cap
+            // is closed at once: the event loop sees the end of the stream.
             if (self->clients.trusted(state->peer)) return;
             state->counted = true;
-            if (++self->perPeer[state->peer] > self->limits.maxPerAddress && state->fd >= 0) {
+            state->client = ClientAddress::clientKey(state->peer);
+            if (++self->perPeer[state->client] > self->limits.maxPerAddress && state->fd >= 0) {
                 shutdown(state->fd, SHUT_RDWR);
                 state->cut = true;
             }
@@ -218,7 +269,7 @@ struct HttpDaemonCallbacks {
             // Closed: the socket is still open here, so the sweeper never touches a number reused since.
             auto* state = static_cast<HttpDaemon::Connection*>(*context);
             self->open.erase(connection);
-            if (state && state->counted && --self->perPeer[state->peer] == 0) self->perPeer.erase(state->peer);
+            if (state && state->counted && --self->perPeer[state->client] == 0) self->perPeer.erase(state->client);
             delete state;
             *context = nullptr;
         }
@@ -247,7 +298,7 @@ ServerReply HttpDaemon::overShare() {
 
 bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
     std::string& body = exchange.request.body;
-    const std::string& client = exchange.request.address;
+    const std::string& client = exchange.client;
     // The buffer grows by doubling, up to the declared length when there is one. While it grows the old
     // buffer and the new one are both held; each byte is charged once more for the copy the handler's form
     // reader makes of it.
@@ -282,7 +333,7 @@ bool HttpDaemon::keep(Exchange& exchange, const char* bytes, size_t size) {
 
 void HttpDaemon::release(Exchange& exchange) {
     std::string().swap(exchange.request.body);  // assigning an empty string would keep the buffer
-    held.give(exchange.request.address, exchange.charged);
+    held.give(exchange.client, exchange.charged);
     exchange.charged = 0;
     exchange.buffer = 0;
 }
@@ -324,9 +375,9 @@ int HttpDaemon::start(const std::string& address, int port) {
                               reinterpret_cast<MHD_AccessHandlerCallback>(&HttpDaemonCallbacks::onRequest), this,
                               MHD_OPTION_SOCK_ADDR, &bind, MHD_OPTION_THREAD_POOL_SIZE, 4u, MHD_OPTION_CONNECTION_LIMIT,
                               limits.maxConnections, MHD_OPTION_CONNECTION_TIMEOUT, limits.idleSeconds,
-                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.headerBytes, MHD_OPTION_NOTIFY_COMPLETED,
-                              &HttpDaemonCallbacks::onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
-                              &HttpDaemonCallbacks::onConnection, this, MHD_OPTION_END);
+                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.headerBytes + kLibraryRoom,
+                              MHD_OPTION_NOTIFY_COMPLETED, &HttpDaemonCallbacks::onCompleted, this,
+                              MHD_OPTION_NOTIFY_CONNECTION, &HttpDaemonCallbacks::onConnection, this, MHD_OPTION_END);
     if (!daemon) return -1;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     stopping = false;

@@ -1,10 +1,11 @@
 #pragma once
-// The server's HTTP layer: an event-driven daemon that reads whole requests (body capped while it is read)
-// and hands each to one handler, with limits that keep hostile clients from holding it: open connections
-// in total (beyond it new ones wait in the listen queue) and per address (closed at once beyond it; a
-// trusted front end is not held to it), an idle timeout, a deadline for the whole of each request, a cap on
-// the requests of one kept-alive connection, and the memory bodies hold, in total and per client. A request
-// whose framing could be read two ways is refused and its connection closed. Ranges are never served.
+// The server's HTTP layer: an event-driven daemon that reads whole requests (headers and body capped while
+// they are read) and hands each to one handler, with limits that keep hostile clients from holding it: open
+// connections in total (beyond it new ones wait in the listen queue) and per client, an IPv6 client by its
+// /64 (closed at once beyond it; a trusted front end is not held to it), an idle timeout, a deadline for the
+// whole of each request, a cap on the requests of one kept-alive connection, and the memory bodies hold, in
+// total and per client. A request whose framing could be read two ways (folded header lines among them) is
+// refused and its connection closed. A target in absolute form is read as its path. Ranges are never served.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -40,11 +41,11 @@ struct ServerReply {
 struct HttpLimits {
     size_t maxBodyBytes = 8u << 20;      // largest request body, chunked or not
     unsigned maxConnections = 512;       // open connections in total
-    unsigned maxPerAddress = 16;         // open connections from one address
+    unsigned maxPerAddress = 16;         // open connections from one client (an IPv6 client's /64)
     unsigned idleSeconds = 10;           // a connection silent this long is closed
     unsigned requestSeconds = 30;        // the whole of a request, headers, body and reply, within this
     unsigned requestsPerConnection = 100;  // a kept-alive connection is closed after this many
-    size_t headerBytes = 16 * 1024;        // a connection's buffer for the request line and headers
+    size_t headerBytes = 16 * 1024;        // the request line and headers together, at most
     size_t bufferedBytes = 256u << 20;     // memory request bodies hold at once, all clients together
     size_t bufferedPerClient = 32u << 20;  // the same, for one client
     std::vector<std::string> frontEnds;    // addresses of the trusted front ends
@@ -97,7 +98,7 @@ private:
     ClientAddress clients;
     HeldBodies held;
 
-    // Open connections, for the whole-request deadline, and how many each peer holds (not counted for a
+    // Open connections, for the whole-request deadline, and how many each client holds (not counted for a
     // trusted front end).
     std::mutex mutex;
     std::map<MHD_Connection*, Connection*> open;

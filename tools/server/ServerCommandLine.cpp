@@ -97,7 +97,7 @@ const std::vector<Option>& options() {
         {"--max-scores", "N", "rows of the score table at most (1000000)",
          numeric(&ServerOptions::maxScoreRows, 1, uint64_t(1) << 40)},
         {"--max-connections", "N", "open connections in total (512)", limit(&HttpLimits::maxConnections, 1, 60000)},
-        {"--max-per-address", "N", "open connections from one address (16)",
+        {"--max-per-address", "N", "open connections from one client, an IPv6 one by its /64 (16)",
          limit(&HttpLimits::maxPerAddress, 1, 60000)},
         {"--idle-timeout", "SECONDS", "a silent connection is closed after (10)",
          limit(&HttpLimits::idleSeconds, 1, 3600)},

@@ -17,6 +17,7 @@ import argparse
 import collections
 import configparser
 import hashlib
+import ipaddress
 import multiprocessing
 import os
 import random
@@ -44,7 +45,11 @@ FRONT_END = "127.0.0.9"
 
 
 def connect(port, source, timeout, via=None):
-    """A connection from source to the server on 127.0.0.1:port, or through the front end via (TLS)."""
+    """A connection from source to the server on 127.0.0.1:port, or through the front end via (TLS). Both ends
+    are loopback addresses, or nothing is sent."""
+    for address in (source, via.address if via else "127.0.0.1"):
+        if not ipaddress.ip_address(address).is_loopback:
+            raise ValueError("not a loopback address: " + address)
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.settimeout(timeout)
     s.bind((source, 0))
@@ -187,7 +192,10 @@ class FrontEnd:
 
     def __init__(self, work, backend):
         self.folder = tempfile.mkdtemp(prefix="rimo-front-", dir=work)
-        os.chmod(self.folder, 0o755)  # run as root, nginx serves from unprivileged workers
+        # Run as root, nginx serves from unprivileged workers, which must reach the folder (and write the bodies
+        # they buffer into it): the folder and the one it lies in are opened to them.
+        os.chmod(work, 0o755)
+        os.chmod(self.folder, 0o755)
         self.address, self.backend, self.port, self.process, self.context = FRONT_END, backend, 0, None, None
 
     @staticmethod
@@ -596,12 +604,16 @@ FRAMING = [
 ]
 
 
+def _via(front_end):
+    """The front end as connect() takes it, in a process of its own, from (address, port, certificate)."""
+    if not front_end:
+        return None
+    address, front_port, certificate = front_end
+    return types.SimpleNamespace(address=address, port=front_port, context=ssl.create_default_context(cafile=certificate))
+
+
 def _flood_process(port, front_end, source, threads, seconds, results):
-    via = None
-    if front_end:
-        address, front_port, certificate = front_end
-        via = types.SimpleNamespace(address=address, port=front_port,
-                                    context=ssl.create_default_context(cafile=certificate))
+    via = _via(front_end)
     counts, lock, end = collections.Counter(), threading.Lock(), time.monotonic() + seconds
 
     def asker():
@@ -632,14 +644,17 @@ def flood(port, via, source, connections, seconds):
     for p in processes:
         p.start()
 
-    def counts():
-        total = collections.Counter()
-        for _ in processes:
-            total.update(results.get(timeout=seconds + 60))
-        for p in processes:
-            p.join(10)
-        return dict(total)
-    return counts
+    return lambda: gathered(processes, results, seconds + 60)
+
+
+def gathered(processes, results, timeout):
+    """The counts each of processes puts on results, added up, once they have all ended."""
+    total = collections.Counter()
+    for _ in processes:
+        total.update(results.get(timeout=timeout))
+    for p in processes:
+        p.join(10)
+    return dict(total)
 
 
 def stand_in_missing(reason):
@@ -705,61 +720,175 @@ def case_front_end(ctx):
     return runs, ok
 
 
-def case_held_bodies(ctx):
-    """Addresses that each open 16 connections, declare a body of 8 MiB, send all but its last 10 bytes and
-    stall, beside five other players' uploads (a score record and a 1 MB error report each, in turn) and the
-    table page: 3 such addresses, and in the full form 20 (more than the total has room for). The server's peak
-    resident memory, which must stay within its cap on held bodies and a fixed overhead."""
-    runs, ok = [], True
-    for attackers in [3] if ctx.short else [3, 20]:
-        data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
-        server = Server(ctx.program, ctx.edition, data, UNLIMITED_UPLOADS).start()
-        base = server.memory_mb("VmRSS")
-        size = 8 << 20
-        head = ("POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
-                "boundary=%s\r\nContent-Length: %d\r\n\r\n" % (BOUNDARY, size)).encode()
-        stalled = head + b"x" * (size - 10)
-        held, lock = [], threading.Lock()
+HOLD_DRIBBLE_S = 3.0  # a held body's next byte comes within this, well within the idle timeouts (10 s)
+HOLD_KEPT_BACK = 64  # bytes of a held body never sent: its last byte, and one to dribble every HOLD_DRIBBLE_S
 
-        def attack(index):
+
+def _hold_process(port, front_end, sources, per_source, size, ready, stop, results):
+    """One process's share of a held-bodies attack: per_source connections from each source, each declaring a
+    body of size bytes, sending all of it but HOLD_KEPT_BACK bytes and then one byte every HOLD_DRIBBLE_S, so
+    that it is never idle; a connection the server (or the front end) cuts or answers is opened again at once.
+    Puts True on ready once every connection has been opened and its body sent once (or has failed), holds until
+    stop is set, then puts its counts: connections opened, ended while held (by the status of their reply, 0 for
+    none), and held at the stop."""
+    via = _via(front_end)
+    head = ("POST /rimo/crashreport.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; "
+            "boundary=%s\r\nContent-Length: %d\r\n\r\n" % (BOUNDARY, size)).encode()
+    stalled = head + b"x" * (size - HOLD_KEPT_BACK)
+    counts, lock = collections.Counter(), threading.Lock()
+    total, tried, all_tried = len(sources) * per_source, [0], threading.Event()
+
+    def held_until_cut(s):
+        """Dribbles into s until stop or the far end ends it; the status of the far end's reply (0: cut
+        unanswered), or None when still held at the stop. Reads without waiting: over TLS the socket is also
+        readable for the handshake's own late messages, which carry no reply."""
+        s.setblocking(False)
+        for _ in range(HOLD_KEPT_BACK - 1):
+            if stop.wait(HOLD_DRIBBLE_S):
+                return None
             try:
-                s = connect(server.port, attack_address(index), 60.0)
-                s.sendall(stalled)
-            except OSError:
-                return
-            with lock:
-                held.append(s)
+                return status_of(s.recv(65536))
+            except (BlockingIOError, ssl.SSLWantReadError):
+                pass  # nothing from the far end: still held
+            except (OSError, ssl.SSLError):
+                return 0
+            try:
+                s.send(b"x")
+            except (OSError, ssl.SSLError):
+                return 0
+        return None  # not reached within a window: the bytes kept back last over three minutes
 
-        threads = [threading.Thread(target=attack, args=(a,), daemon=True) for a in range(attackers) for _ in range(16)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join(60)
-        window = min(ctx.seconds, 15)  # well within the 30 s the stalled requests have
-        normal = NormalTraffic(server.port, 10, window)
+    def holder(source):
+        waiting = True
+        while not stop.is_set():
+            s = None
+            try:
+                s = connect(port, source, 30.0, via)
+                s.sendall(stalled)
+                with lock:
+                    counts["opened"] += 1
+            except (OSError, ssl.SSLError):
+                with lock:
+                    counts["failed to open"] += 1
+                if s:
+                    s.close()
+                s = None
+            if waiting:  # counted once, and held at once: a body left waiting would meet the idle timeout
+                waiting = False
+                with lock:
+                    tried[0] += 1
+                    if tried[0] == total:
+                        all_tried.set()
+            if s is None:
+                stop.wait(0.2)
+                continue
+            outcome = held_until_cut(s)
+            with lock:
+                counts["held at the stop" if outcome is None else "ended while held, status %d" % outcome] += 1
+            s.close()
+
+    threads = [threading.Thread(target=holder, args=(source,), daemon=True)
+               for source in sources for _ in range(per_source)]
+    for t in threads:
+        t.start()
+    all_tried.wait(600)
+    ready.put(True)
+    for t in threads:
+        t.join(HOLD_DRIBBLE_S + 60)
+    results.put(dict(counts))
+
+
+def hold_bodies(port, via, sources, per_source, size):
+    """A held-bodies attack from sources in four processes of their own (as flood() runs its own); returns once
+    every connection was opened and its body sent once, with a call that ends the attack and gives its
+    counts."""
+    spawned = multiprocessing.get_context("spawn")
+    ready, results, stop = spawned.Queue(), spawned.Queue(), spawned.Event()
+    front_end = (via.address, via.port, via.certificate) if via else None
+    shares = [sources[k::4] for k in range(4) if sources[k::4]]
+    processes = [spawned.Process(target=_hold_process, daemon=True,
+                                 args=(port, front_end, share, per_source, size, ready, stop, results))
+                 for share in shares]
+    for p in processes:
+        p.start()
+    for _ in processes:
+        ready.get(timeout=600)
+
+    def end():
+        stop.set()
+        return gathered(processes, results, HOLD_DRIBBLE_S + 120)
+    return end
+
+
+def held_bodies_run(ctx, attackers, mode):
+    """One run of the held-bodies case: attackers addresses (127.0.0.2 and up) holding 16 bodies of 8 MiB each
+    for the whole window, beside the table page from 127.0.0.1 and five other players' uploads in turn (a score
+    record, then a 1 MB error report), straight to the server or through the front end. Its figures, whether
+    every other player was answered (none refused, the table page within its mark), and whether the server's
+    memory stayed bounded."""
+    data = tempfile.mkdtemp(prefix="rimo-load-", dir=ctx.work)
+    server = Server(ctx.program, ctx.edition, data,
+                    UNLIMITED_UPLOADS + (["--front-end", "127.0.0.1"] if mode == "front end" else [])).start()
+    front = None
+    try:  # neither nginx nor the server outlives a run that fails
+        if mode == "front end":
+            front = FrontEnd(ctx.work, server.port).start()
+        base = server.memory_mb("VmRSS")
+        started = time.monotonic()
+        attack = hold_bodies(server.port, front, [attack_address(a) for a in range(attackers)], 16, 8 << 20)
+        in_place = time.monotonic() - started
+        window = ctx.seconds
+        normal = NormalTraffic(server.port, 10, window, via=front)
         normal.start()
-        uploads, end, n = collections.Counter(), time.monotonic() + window, 0
+        uploads, slow, end, n = collections.Counter(), collections.Counter(), time.monotonic() + window, 0
         while time.monotonic() < end:
             n += 1
-            player = attack_address(200 + n % 5)
+            player = attack_address(240 + n % 5)
             if n % 2:
+                kind, path = "score", "/rimo/highscoreupload.php"
                 body = form([("HSTfile", "Vivadevi.hst", score_record(ctx.key, 3000 + n, "Player", n))])
-                uploads[request(server.port, post("/rimo/highscoreupload.php", body), player, 10.0)[0]] += 1
             else:
+                kind, path = "report", "/rimo/crashreport.php"
                 body = form([("crashlog", "crash.log", os.urandom(1 << 20))])
-                uploads[request(server.port, post("/rimo/crashreport.php", body), player, 10.0)[0]] += 1
+            status, _, seconds = request(server.port, post(path, body), player, 10.0, front)
+            uploads["%s %d" % (kind, status)] += 1
+            slow[kind] += seconds > 1.0
         normal.join(window + 30)
         peak = server.memory_mb()
-        for s in held:
-            s.close()
+        counts = attack()
+    finally:
+        if front:
+            front.stop()
         server.stop()
-        figures = {"addresses": attackers, "stalled_bodies": "%d/%d" % (len(held), len(threads)),
-                   "other_players_uploads": dict(uploads), "normal": normal.figures(), "rss_peak_mb": round(peak, 1),
-                   "rss_growth_mb": round(peak - base, 1)}
+    figures = {"mode": mode, "addresses": attackers, "attack_in_place_s": round(in_place, 1),
+               "window_s": window, "attack": counts, "other_players_uploads": dict(uploads),
+               "other_players_over_1s": dict(slow), "normal": normal.figures(), "rss_peak_mb": round(peak, 1),
+               "rss_growth_mb": round(peak - base, 1)}
+    refused = sum(count for outcome, count in uploads.items() if not outcome.endswith(" 200"))
+    return figures, normal.held() and refused == 0, peak - base < HELD_CAP_MB * 1.048576 + 32
+
+
+def case_held_bodies(ctx):
+    """Addresses that each hold 16 connections, each declaring a body of 8 MiB, sending all but its last bytes
+    and then a byte every few seconds for the whole measuring window (opened again when cut), beside the table
+    page and five other players' uploads: 3 addresses straight to the server; in the full form also 40 through
+    the HTTPS front end (which reads bodies whole before it forwards them), and 40 straight to the server. Any
+    refusal of another player, or memory beyond the cap on held bodies and a fixed overhead, fails a run; the
+    last is held to its memory only: 40 addresses straight to the server hold more connections (640) than the
+    server takes at once (512) and would hold more memory than its total for bodies, so the others are starved
+    there, and its figures show what a host without the front end meets."""
+    runs, ok = [], True
+    plan = [(3, "direct", True)]
+    if not ctx.short:
+        missing = FrontEnd.missing()
+        if missing:
+            return stand_in_missing(missing)
+        plan += [(40, "front end", True), (40, "direct", False)]
+    for attackers, mode, marked in plan:
+        figures, answered, bounded = held_bodies_run(ctx, attackers, mode)
+        figures["others_answered"] = answered if marked else "%s (not a mark here)" % answered
         runs.append(figures)
-        # With three addresses the others keep room; with more, the total is reached, and memory stays bounded.
-        room = attackers > 3 or set(uploads) == {200}
-        ok = ok and normal.held() and room and peak - base < HELD_CAP_MB * 1.048576 + 32
+        ok = ok and bounded and (answered or not marked)
     return {"runs": runs}, ok
 
 
