@@ -10,6 +10,7 @@
 #include "FontPagesFixture.h"
 #include "game/track/SplinePath.h"
 #include "game/worldmap/WorldManager.h"
+#include "game/worldmap/WorldMarker.h"
 #include "language/TextTable.h"
 
 namespace {
@@ -19,9 +20,8 @@ using fontdata::LoadedFont;
 // The map picture: 800 x 600 drawn at (0, 0) with scale (1, 0.8).
 constexpr float kPictureHalfWidth = 400;
 constexpr float kPictureHalfHeight = 240;
-constexpr int32_t kRoutePoints = 22;     // rows of the route table
-constexpr float kRouteScale = 3.125f;    // the map scales the route table by this
-constexpr float kNameBelowStation = 10;  // a name's line box hangs from 10 units below its station
+constexpr int32_t kRoutePoints = 22;   // rows of the route table
+constexpr float kRouteScale = 3.125f;  // the map scales the route table by this
 
 // The stations as the map places them: the route built from its table, each world at its distance.
 std::vector<Vector3> stations() {
@@ -90,13 +90,15 @@ TEST_F(WorldNamesTest, EveryWorldNameLiesInsideTheMapPicture) {
             ASSERT_NE(entry, texts.end()) << w;
             const std::u16string name = entry->text;
             SCOPED_TRACE(wstringToUtf8(name));
-            // Centred as the font centres (half the measured width, truncated), hanging from the line's top.
+            // Centred on the map's anchor as the font centres (half the measured width, truncated), hanging from
+            // the line's top.
             int32_t width = 0, height = 0;
             font.getTextSizeRaw(width, height, false, nullptr, 0, name);
             const Ink ink = inkOf(font, name);
             ASSERT_FALSE(ink.empty());
-            const float start = at[size_t(w)].x - float(width / 2);
-            const float top = at[size_t(w)].y - kNameBelowStation;
+            const Vector3 anchor = WorldMarker::nameAnchor(at[size_t(w)]);
+            const float start = anchor.x - float(width / 2);
+            const float top = anchor.y;
             EXPECT_GE(start + float(ink.left), -kPictureHalfWidth) << "cut at the left edge";
             EXPECT_LE(start + float(ink.right), kPictureHalfWidth) << "cut at the right edge";
             EXPECT_LE(top - float(ink.top), kPictureHalfHeight) << "cut at the top edge";

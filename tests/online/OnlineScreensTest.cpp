@@ -115,9 +115,12 @@ TEST_F(OnlineScreensTest, TheTestReachesTheServerShowsItsMessageAndStoresTheMast
     EXPECT_TRUE(wizard->runOnDesktop) << "never configured";
     EXPECT_TRUE(wizard->desktopCheckBox->hidden && wizard->desktopCheckBox->bDisabled) << "in a window";
 
+    server.holdReplies();
     press(wizard->nextButton);
     EXPECT_EQ(masterServer().toString(), u"0.0.0.0:0") << "reset when the test starts";
     EXPECT_TRUE(hasLine(wizard->viewer, text(TextId::STARTINGDOTS)));
+    EXPECT_TRUE(wizard->nextButton->bDisabled) << "while the test runs";
+    server.openGate();
     ASSERT_TRUE(runUntil([&] { return !wizard->nextButton->bDisabled; }));
     EXPECT_EQ(lastLines(wizard->viewer, 3),
               (std::vector<std::u16string>{text(TextId::NETTESTSUCCESS), u"The connection to the game's server works.",
@@ -266,9 +269,11 @@ TEST_F(OnlineScreensTest, TheUploadReachesTheServerTableAndNeverShowsTheCode) {
     EXPECT_EQ(lines(upload->viewer),
               (std::vector<std::u16string>{text(TextId::UPLOADTEXT1), text(TextId::UPLOADTEXT2),
                                            text(TextId::UPLOADTEXT3), u"Debug: sizeof(ScoreUploadData)=2992, mod8=0"}));
+    server.holdReplies();
     press(upload->nextButton);
     EXPECT_TRUE(upload->nextButton->bDisabled);
     EXPECT_EQ(lines(upload->viewer).back(), text(TextId::STARTINGDOTS));
+    server.openGate();
     ASSERT_TRUE(runUntil([&] { return !upload->nextButton->bDisabled; })) << wstringToUtf8(upload->request->message);
     EXPECT_EQ(upload->nextButton->caption, text(TextId::FINISH));
     EXPECT_EQ(lastLines(upload->viewer, 4),
@@ -369,12 +374,14 @@ TEST_F(ErrorReportTest, EveryCrashFileGoesUnderItsBareNameAndAllAreDeletedOnClos
     EXPECT_EQ(lines(report->viewer).size(), 3u) << "no wizard lines";
     EXPECT_FALSE(report->nextButton->bDisabled);
 
+    server.holdReplies();
     press(report->nextButton);
     EXPECT_EQ(lastLines(report->viewer, 5),
               (std::vector<std::u16string>{u"DEBUG: Adding crashLog", u"DEBUG: Adding crashScreenshot",
                                            u"DEBUG: Adding crashNetTraffic",
                                            format(text(TextId::ERRORREPORTUPLOADING), Global::int2text(1514)),
                                            text(TextId::ERRORREPORTPLEASEWAIT)}));
+    server.openGate();
     ASSERT_TRUE(runUntil([&] { return !report->nextButton->bDisabled; })) << wstringToUtf8(report->request->message);
     EXPECT_EQ(report->nextButton->caption, text(TextId::FINISH));
     EXPECT_EQ(lastLines(report->viewer, 1)[0], text(TextId::DONEDOT));

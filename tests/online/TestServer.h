@@ -1,9 +1,11 @@
 #pragma once
 // The game's web server on a free port of 127.0.0.1, answering on a thread of its own, with its data in a
-// temporary folder; stopped when the object goes.
+// temporary folder; stopped when the object goes. A test can hold its replies until it has looked.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,15 +39,32 @@ public:
     // Starts with these options on a free port, with the data in the temporary folder unless they name one.
     explicit TestServer(ServerOptions options) { startWith(options); }
     ~TestServer() {
-        if (!thread.joinable()) return;
-        server->stop();
-        thread.join();
+        openGate();
+        if (thread.joinable()) {
+            server->stop();
+            thread.join();
+        }
+        server.reset();  // the server, whose answering threads wait at the gate, goes before the gate does
     }
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
     // "http://127.0.0.1:port", the base of every request.
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    // Holds every reply until openGate(), so that a test sees what a client shows while it waits.
+    void holdReplies() {
+        std::lock_guard lock(gateMutex);
+        held = true;
+    }
+    // Lets the held replies and every later one go.
+    void openGate() {
+        {
+            std::lock_guard lock(gateMutex);
+            held = false;
+        }
+        gateOpened.notify_all();
+    }
 
     testsupport::TempDir dir;
     std::unique_ptr<RimoServer> server;
@@ -55,6 +74,10 @@ public:
 private:
     void startWith(ServerOptions options) {
         options.port = 0;
+        options.beforeAnswer = [this] {
+            std::unique_lock lock(gateMutex);
+            gateOpened.wait(lock, [this] { return !held; });
+        };
         if (options.dataFolder == ".") options.dataFolder = dir.path();
         server = std::make_unique<RimoServer>(options);
         std::string reason;
@@ -64,6 +87,10 @@ private:
         port = bound;
         thread = std::thread([this] { server->run(); });
     }
+
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool held = false;
 };
 
 }  // namespace onlinetest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FontRasterizer.h"
+#include "support/StandIn.h"
 #include "support/TestSupport.h"
 
 using platform::FontRasterizer;
@@ -174,12 +175,12 @@ TEST(FontRasterizer, TheFallbackFaceStandsInWhateverTheMachinePrefers) {
         EXPECT_EQ(font->familyName(), "DejaVu Sans");
         return;
     }
-    if (!std::filesystem::exists("/etc/fonts/fonts.conf")) GTEST_SKIP() << "no system font configuration";
+    if (!std::filesystem::exists("/etc/fonts/fonts.conf")) RIMO_STAND_IN_MISSING() << "no system font configuration";
     auto comfortaa = FontRasterizer::open("Comfortaa", 20);
     auto dejaVu = FontRasterizer::open("DejaVu Sans", 20);
     ASSERT_TRUE(comfortaa && dejaVu);
     if (comfortaa->familyName() != "Comfortaa" || dejaVu->familyName() != "DejaVu Sans")
-        GTEST_SKIP() << "Comfortaa and DejaVu Sans are not both installed";
+        RIMO_STAND_IN_MISSING() << "Comfortaa and DejaVu Sans are not both installed";
     testsupport::TempDir dir;
     const std::string config =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"

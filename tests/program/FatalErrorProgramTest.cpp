@@ -2,8 +2,10 @@
 // leaves every user file as it was, so that the next start does not resume from the moment of the error.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "program/ProgramHarness.h"
 
@@ -68,11 +70,23 @@ std::string changedFiles(const std::map<std::string, UserFile>& before, const st
 // Reports of a fault in what the program wrote on its standard error: the sanitizers', a failed assertion (also
 // one of a library, whose state a thread still running uses while the exit tears it down), the runtime ending the
 // program, and the audio library's errors (an output left open at the exit, its feeder thread still running).
-std::string faultReports(const std::string& errors) {
+// The audio library's errors count from the crash on: before it the library reports its own trouble, such as an
+// output that cannot open on a machine without sound, which the game survives without sound.
+struct FaultMarker {
+    const char* text;
+    bool fromTheCrashOn;
+};
+constexpr FaultMarker kFaultMarkers[] = {
+    {"Sanitizer", false},        {"runtime error:", false},     {"Assertion", false},
+    {"terminate called", false}, {"Segmentation fault", false}, {"AL lib: (EE)", true},
+};
+
+// The markers found in errors; crashAt is where the output stood when the crash command ran.
+std::string faultReports(const std::string& errors, size_t crashAt) {
     std::string found;
-    for (const char* marker :
-         {"Sanitizer", "runtime error:", "Assertion", "terminate called", "Segmentation fault", "AL lib: (EE)"})
-        if (errors.find(marker) != std::string::npos) found += std::string(marker) + " ";
+    for (const FaultMarker& marker : kFaultMarkers)
+        if (errors.find(marker.text, marker.fromTheCrashOn ? crashAt : 0) != std::string::npos)
+            found += std::string(marker.text) + " ";
     return found;
 }
 
@@ -89,22 +103,32 @@ void typeInConsole(PlayerAtTheWindow& player, const std::string& window, const s
 
 class FatalError : public Program {
 protected:
+    // The program's audio goes to the library's silent output unless the run names another, so that the exit
+    // is checked with an output open (the test command names the silent one too).
+    void SetUp() override {
+        Program::SetUp();
+        if (!std::getenv("ALSOFT_DRIVERS"))
+            silentAudio = std::make_unique<testsupport::ScopedEnv>("ALSOFT_DRIVERS", "null");
+    }
+
     // Runs the typed crash command; the program must end with 255, no fault of its own on the way out and the
     // user files as they were, and a crash log that holds the error.
     void crashAndCheck(StartedProgram& run, PlayerAtTheWindow& player, const std::string& window) {
         typeInConsole(player, window, "crash");
         const std::map<std::string, UserFile> before = userFiles(run.folder);
         ASSERT_TRUE(before.count("Vivadevi.pro") && before.count("Vivadevi.cfg") && before.count("Vivadevi.hst"));
+        const size_t crashAt = testsupport::readFileText(errors.file("stderr")).size();
         player.key("Return");
         ASSERT_EQ(waitForExit(run.pid, std::chrono::seconds(60)), 255);
         EXPECT_NE(testsupport::readFileText(run.folder + "crash.Vivadevi.log").find("Crash requested."),
                   std::string::npos);
         EXPECT_EQ(changedFiles(before, userFiles(run.folder)), "");
         const std::string errorText = testsupport::readFileText(errors.file("stderr"));
-        EXPECT_EQ(faultReports(errorText), "") << errorText;
+        EXPECT_EQ(faultReports(errorText, crashAt), "") << errorText;
     }
 
     testsupport::TempDir errors;
+    std::unique_ptr<testsupport::ScopedEnv> silentAudio;
 };
 
 }  // namespace

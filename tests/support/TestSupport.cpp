@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +68,22 @@ int runTestInFreshProcess(const std::string& gtestFilter,
     return runInChild([&] {
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         std::string filter = "--gtest_filter=" + gtestFilter;
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter.data(), nullptr};
+        execv(self, argv);
+        _exit(127);
+    });
+}
+
+int runTestInFreshProcessAs(const std::string& user, const std::string& gtestFilter) {
+    // Looked up before the fork: the child may only make async-signal-safe calls.
+    const passwd* entry = getpwnam(user.c_str());
+    if (!entry) return -1;
+    const uid_t uid = entry->pw_uid;
+    const gid_t gid = entry->pw_gid;
+    std::string filter = "--gtest_filter=" + gtestFilter;
+    return runInChild([&] {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
         char self[] = "/proc/self/exe";
         char* argv[] = {self, filter.data(), nullptr};
         execv(self, argv);

@@ -47,6 +47,11 @@ int runInChild(const std::function<void()>& fn);
 int runTestInFreshProcess(const std::string& gtestFilter,
                           const std::vector<std::pair<std::string, std::string>>& environment);
 
+// Runs one test of the current test program (a gtest filter) in a fresh process as the named user and that
+// user's group, for a test run as root that needs file permissions to hold; call as root. Returns the exit
+// status as runInChild does, or -1 when there is no such user.
+int runTestInFreshProcessAs(const std::string& user, const std::string& gtestFilter);
+
 // The first line a shell command prints, without its line end; empty when it prints nothing or fails.
 std::string firstLineOf(const std::string& command);
 

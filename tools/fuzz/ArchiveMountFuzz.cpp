@@ -2,8 +2,6 @@
 // mounted (header, version check, directory, every entry's bounds; a damaged archive is the fatal error
 // that refuses it), then every entry opened and read whole, inflated when stored compressed.
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,9 +13,7 @@
 namespace {
 
 const std::string& archivePath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("rimo-fuzz-mount-" + std::to_string(std::random_device()()) + ".wad"))
-            .string();
+    static const std::string path = fuzz::temporaryPath("rimo-fuzz-mount-", ".wad");
     return path;
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -26,8 +25,7 @@ void expectWithin(int32_t value, int32_t low, int32_t high) {
 // One configuration for the whole run, in a data folder of its own (it reads and writes its file there).
 GameConfiguration& configuration() {
     static GameConfiguration* config = [] {
-        const std::filesystem::path home =
-            std::filesystem::temp_directory_path() / ("rimo-fuzz-configuration-" + std::to_string(std::random_device()()));
+        const std::string home = fuzz::temporaryPath("rimo-fuzz-configuration-");
         std::filesystem::create_directories(home);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         return new GameConfiguration(1513922071u, [] { return int64_t(1700000000); });

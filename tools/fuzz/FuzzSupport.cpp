@@ -1,6 +1,10 @@
 #include "FuzzSupport.h"
 
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "engine/foundation/core/ErrorManager.h"
 
@@ -12,6 +16,15 @@ namespace {
 
 const bool refuseInstalled = (ErrorManager::inputRefused = refuse, true);
 
+// The temporary paths handed out, removed as the program ends.
+struct TemporaryPaths {
+    std::vector<std::filesystem::path> paths;
+    ~TemporaryPaths() {
+        std::error_code ignored;
+        for (const std::filesystem::path& path : paths) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 }  // namespace
 
 namespace fuzz {
@@ -21,6 +34,13 @@ void touch(const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < size; ++i) sum = sum + bytes[i];
     (void)refuseInstalled;
+}
+
+std::string temporaryPath(const std::string& prefix, const std::string& suffix) {
+    static TemporaryPaths made;
+    made.paths.push_back(std::filesystem::temp_directory_path() /
+                         (prefix + std::to_string(std::random_device()()) + suffix));
+    return made.paths.back().string();
 }
 
 }  // namespace fuzz

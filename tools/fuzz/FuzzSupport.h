@@ -4,6 +4,7 @@
 // Anything the sanitizers report, leaks included, is a finding.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -22,5 +23,9 @@ void refusing(F&& reader) {
 
 // Reads every byte so a buffer shorter than it claims shows up under the address sanitizer.
 void touch(const void* data, size_t size);
+
+// A fresh path in the temporary folder, prefix and a random number then suffix; it is removed with whatever
+// lies under it when the program ends normally (libFuzzer's end of a run included). A finding leaves it.
+std::string temporaryPath(const std::string& prefix, const std::string& suffix = "");
 
 }  // namespace fuzz

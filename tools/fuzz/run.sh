@@ -13,6 +13,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelW
     -DRIMO_LIBFUZZER=ON -DRIMO_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$out" -j6 --target "fuzz_$harness" fuzz_seeds
 corpus="$out/corpus"
+# The leak check's tracer of this compiler's runtime can die on a dynamic thread-local block that starts 16
+# bytes past a page boundary; scripts/test.sh says why the option hides no leak and when it can go.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 rm -rf "$corpus/$harness"
 "$out/tools/fuzz/fuzz_seeds" "$corpus"
 "$out/tools/fuzz/fuzz_$harness" -max_total_time="${2:-180}" -max_len=65536 -rss_limit_mb=4096 \

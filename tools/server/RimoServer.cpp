@@ -201,6 +201,7 @@ void RimoServer::stop() {
 }
 
 ServerReply RimoServer::answer(const ServerRequest& request) {
+    if (options.beforeAnswer) options.beforeAnswer();
     static constexpr Route kRoutes[] = {
         {"GET", "/rimo/nettest.php", &RimoServer::netTest},
         {"POST", "/rimo/nettest.php", &RimoServer::netTestForm},

@@ -40,6 +40,8 @@ struct ServerOptions {
     HttpLimits http;                 // the connection limits (its body limit is maxBodyBytes)
     // The budgets' clock, for tests; empty: the steady clock.
     std::function<BudgetTable::Clock::time_point()> budgetClock;
+    // For tests: runs on the answering thread before each request is answered (a test holds replies there).
+    std::function<void()> beforeAnswer;
 };
 
 class RimoServer {

@@ -49,8 +49,13 @@ void WorldMarker::render() {
     Renderable::render();
     if (!unlocked && !alwaysShowName) return;
     Global* global = getGlobal();
-    if (global && global->pFontMediumOutline)
-        global->pFontMediumOutline->print(position.x, position.y - 10, position.z, 0xFFFFFFFFu, 4, name);
+    if (!global || !global->pFontMediumOutline) return;
+    const Vector3 anchor = nameAnchor(position);
+    global->pFontMediumOutline->print(anchor.x, anchor.y, anchor.z, 0xFFFFFFFFu, 4, name);
+}
+
+Vector3 WorldMarker::nameAnchor(const Vector3& station) {
+    return Vector3(station.x, station.y - 10, station.z);
 }
 
 void WorldMarker::getNavigationPoint(Vector3& point, int32_t index) {

@@ -20,6 +20,9 @@ public:
     void render() override;
     // Index 0: the marker in pointer coordinates.
     void getNavigationPoint(Vector3& point, int32_t index) override;
+    // Where the name of a station standing at station is printed from: centred on it, the line box hanging
+    // from 10 units below it.
+    static Vector3 nameAnchor(const Vector3& station);
 
     std::u16string name;
     float distance = 0;

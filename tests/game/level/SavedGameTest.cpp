@@ -117,6 +117,35 @@ protected:
         const Bytes bytes = testsupport::readFileBytes(wstringToSystemUtf8(getLogFilePath()));
         return std::string(bytes.begin(), bytes.end());
     }
+    // The saved game planted, the world map finds it unusable: it sets the file aside (what was planted lies
+    // beside it), clears the flag and starts the level afresh, and the next save of the level leaves the
+    // player's copy alone.
+    void expectSetAsideAndStartedAfresh(const std::function<void()>& plant) {
+        std::filesystem::remove_all(savedPath());
+        std::filesystem::remove_all(savedPath() + ".damaged");
+        plant();
+        const std::filesystem::file_type planted = std::filesystem::status(savedPath()).type();
+
+        auto* map = new WorldManager();
+        EXPECT_EQ(game().gameController, nullptr) << "the level starts afresh";
+        EXPECT_FALSE(profile().bHasSavedGame);
+        EXPECT_FALSE(flagOnDisk());
+        EXPECT_FALSE(std::filesystem::exists(savedPath()));
+        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
+        delete map;
+
+        playing(kLevel, 20);
+        delete controller;  // in play: it saves on the way
+        controller = nullptr;
+        EXPECT_TRUE(std::filesystem::is_regular_file(savedPath())) << "the next save is written beside it";
+        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
+        std::error_code none;  // nothing to open up when nothing was set aside
+        std::filesystem::permissions(savedPath() + ".damaged", std::filesystem::perms::owner_all, none);
+    }
+    bool loggedCannotBeOpened() {
+        return logText().find("FileManager::loadUserFile(): '" + savedPath() + "' cannot be opened; kept as '" +
+                              savedPath() + ".damaged', defaults used.") != std::string::npos;
+    }
 
     GameController* controller = nullptr;
 };
@@ -644,8 +673,9 @@ TEST_F(SavedGameTest, TheWorldMapResumesASavedLevelAndDropsADamagedOne) {
 }
 
 // A saved game the world map cannot use is set aside as the other user files are, whatever is wrong with it:
-// one that cannot be opened (no permission, a folder in its place) as much as one refused as damaged. The
-// flag is cleared, the level starts afresh, and the next save of the level leaves the player's copy alone.
+// one that cannot be opened (a folder in its place; no permission, in the next test) as much as one refused as
+// damaged. The flag is cleared, the level starts afresh, and the next save of the level leaves the player's
+// copy alone.
 TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStartsAfresh) {
     playing(kLevel, 500);
     const Bytes good = controller->saveToBytes();
@@ -664,11 +694,6 @@ TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStart
         std::function<void()> plant;
     };
     const Case cases[] = {
-        {"without read permission",
-         [&] {
-             plantFile(good);
-             std::filesystem::permissions(savedPath(), std::filesystem::perms::none);
-         }},
         {"a folder in its place",
          [&] {
              plantFile({});
@@ -686,31 +711,29 @@ TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameItCannotReadAndTheLevelStart
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(savedPath());
-        std::filesystem::remove_all(savedPath() + ".damaged");
-        c.plant();
-        if (std::string(c.name) == "without read permission" && access(savedPath().c_str(), R_OK) == 0) continue;
-        const std::filesystem::file_type planted = std::filesystem::status(savedPath()).type();
-
-        auto* map = new WorldManager();
-        EXPECT_EQ(game().gameController, nullptr) << "the level starts afresh";
-        EXPECT_FALSE(profile().bHasSavedGame);
-        EXPECT_FALSE(flagOnDisk());
-        EXPECT_FALSE(std::filesystem::exists(savedPath()));
-        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
-        delete map;
-
-        playing(kLevel, 20);
-        delete controller;  // in play: it saves on the way
-        controller = nullptr;
-        EXPECT_TRUE(std::filesystem::is_regular_file(savedPath())) << "the next save is written beside it";
-        EXPECT_EQ(std::filesystem::status(savedPath() + ".damaged").type(), planted);
-        std::error_code none;  // nothing to open up when nothing was set aside
-        std::filesystem::permissions(savedPath() + ".damaged", std::filesystem::perms::owner_all, none);
+        expectSetAsideAndStartedAfresh(c.plant);
     }
-    EXPECT_NE(logText().find("FileManager::loadUserFile(): '" + savedPath() + "' cannot be opened; kept as '" +
-                             savedPath() + ".damaged', defaults used."),
-              std::string::npos);
+    EXPECT_TRUE(loggedCannotBeOpened());
+}
+
+// A saved game its player may not read. Root reads it all the same, so run as root the test runs again in a
+// process of its own as the unprivileged user "nobody", whom the permissions hold back.
+TEST_F(SavedGameTest, TheWorldMapSetsAsideASavedGameWithoutReadPermission) {
+    if (geteuid() == 0) {
+        const int status = testsupport::runTestInFreshProcessAs(
+            "nobody", "SavedGameTest.TheWorldMapSetsAsideASavedGameWithoutReadPermission");
+        EXPECT_EQ(status, 0) << "the run as nobody (-1: there is no such user)";
+        return;
+    }
+    playing(kLevel, 500);
+    const Bytes good = controller->saveToBytes();
+    discardUnsaved();
+    expectSetAsideAndStartedAfresh([&] {
+        plantFile(good);
+        std::filesystem::permissions(savedPath(), std::filesystem::perms::none);
+        ASSERT_NE(access(savedPath().c_str(), R_OK), 0) << "still readable";
+    });
+    EXPECT_TRUE(loggedCannotBeOpened());
 }
 
 // What a power cut can leave: zeros as long as the save was. In the first level they read as its own number
