@@ -41,6 +41,12 @@ struct AtTheWindow {
                player->takeUntil(
                    shot, [](const Shot& s) { return s.litShare() > 0.8; }, 20);
     }
+    // YES (the left-hand answer) in the message box on top, then the screen below it back on top for the
+    // `times`-th time.
+    bool yesBackTo(const std::string& screen, size_t times) {
+        return run.onTop("ContextMessageBox") && player->key("Left") && player->key("Return") &&
+               run.onTop(screen, times);
+    }
     // Types the letters one key at a time.
     bool type(const std::string& letters) {
         for (char c : letters)
@@ -145,9 +151,7 @@ TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
         kHang))
         << run.lastSeen();
     ASSERT_TRUE(at.pointer->click(0, -128));
-    ASSERT_TRUE(run.onTop("ContextMessageBox")) << run.lastSeen();
-    ASSERT_TRUE(at.player->key("Left") && at.player->key("Return")) << run.lastSeen();
-    ASSERT_TRUE(run.onTop("ContextPlayers", 3)) << run.lastSeen();
+    ASSERT_TRUE(at.yesBackTo("ContextPlayers", 3)) << run.lastSeen();
     ASSERT_TRUE(at.player->key("Escape"));
     ASSERT_TRUE(run.onTop("ContextMainGame", 3)) << run.lastSeen();
     closeProgram(display, run);
@@ -212,9 +216,7 @@ TEST_F(Program, AResetEmptiesTheHighScoresAfterYes) {
     ASSERT_TRUE(at.pointer->click(257, -200));
     ASSERT_TRUE(run.onTop("ContextHighScoreOptions")) << run.lastSeen();
     ASSERT_TRUE(at.pointer->click(0, -50));
-    ASSERT_TRUE(run.onTop("ContextMessageBox")) << run.lastSeen();
-    ASSERT_TRUE(at.player->key("Left") && at.player->key("Return")) << run.lastSeen();
-    ASSERT_TRUE(run.onTop("ContextHighScoreOptions", 2)) << run.lastSeen();
+    ASSERT_TRUE(at.yesBackTo("ContextHighScoreOptions", 2)) << run.lastSeen();
     ASSERT_TRUE(at.player->key("Escape"));
     ASSERT_TRUE(run.onTop("ContextHighScores", 2)) << run.lastSeen();
     Shot tableAgain;
