@@ -241,13 +241,17 @@ struct StartedProgram {
         return size_t(std::count(all.begin(), all.end(), screen));
     }
     // What the test last saw of the program, for a failure message: the screens that came to the top (the last
-    // one is on top) and the end of the log.
+    // one is on top), the end of the log, and whether the program still runs, with its crash log's end if any.
     std::string lastSeen() const {
         const std::vector<std::string> lines = logTexts(logPath);
         std::string seen = "; screens on top in turn:";
         for (const std::string& screen : screensOnTop(lines)) seen += " " + screen;
         seen += "; the log ends:";
         for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) seen += "\n  " + lines[i];
+        seen += running() ? "\nThe program still runs." : "\nThe program has ended.";
+        const std::string crash = testsupport::readFileText(folder + "crash.Vivadevi.log");
+        if (!crash.empty())
+            seen += " Its crash log ends:\n" + crash.substr(crash.size() > 1500 ? crash.size() - 1500 : 0);
         return seen;
     }
 
