@@ -411,9 +411,16 @@ inline std::vector<Held> heldChanges(const StartedProgram& run) {
 inline bool pressAndRelease(
     const StartedProgram& run, int Held::*counted, const std::string& down, const std::string& up,
     const std::function<bool()>& whileHeld = [] { return true; }) {
+    // One reading of the log decides, so that a frame logged meanwhile cannot turn the answer round.
     const auto readAsHeld = [&](bool held) {
-        return waitFor([&] { return (heldChanges(run).back().*counted > 0) == held || !run.running(); }, kHang) &&
-               (heldChanges(run).back().*counted > 0) == held;
+        bool now = !held;
+        waitFor(
+            [&] {
+                now = heldChanges(run).back().*counted > 0;
+                return now == held || !run.running();
+            },
+            kHang);
+        return now == held;
     };
     if (!readAsHeld(false)) return false;
     xdotool(down);
