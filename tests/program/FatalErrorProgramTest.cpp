@@ -91,10 +91,8 @@ std::string faultReports(const std::string& errors, size_t crashAt) {
 }
 
 // Opens the console with Left Shift and the grave key and types the command, not yet run.
-void typeInConsole(PlayerAtTheWindow& player, const std::string& window, const std::string& command) {
-    xdotool("keydown --window " + window + " Shift_L");
-    player.key("grave");
-    xdotool("keyup --window " + window + " Shift_L");
+void typeInConsole(PlayerAtTheWindow& player, const std::string&, const std::string& command) {
+    player.key("shift+grave");
     // Whatever the console key typed goes first.
     player.key("BackSpace");
     player.key("BackSpace");
@@ -158,7 +156,7 @@ TEST_F(FatalError, InALevelEndsWith255SavesNothingAndTheNextStartDoesNotResumeTh
     std::string window = std::to_string(found);
     {
         PlayerAtTheWindow player(run, window);
-        OptionsAtTheWindow at(display, found);
+        OptionsAtTheWindow at(display, found, run);
         Shot menu;
         ASSERT_TRUE(player.toMainMenu(menu));
         // Start game: the world map saves as it shows; Play starts level 0, whose tip a click takes away.
@@ -188,7 +186,7 @@ TEST_F(FatalError, InALevelEndsWith255SavesNothingAndTheNextStartDoesNotResumeTh
     ASSERT_NE(found, 0u);
     window = std::to_string(found);
     PlayerAtTheWindow player(run, window);
-    OptionsAtTheWindow at(display, found);
+    OptionsAtTheWindow at(display, found, run);
     Shot menu;
     ASSERT_TRUE(player.toMainMenu(menu));
     const size_t saves = countOf(run, kSaving);

@@ -79,39 +79,45 @@ TEST_F(Program, AClickMadeAsTheLevelEndsDoesNotCloseTheResultsAndALaterClickDoes
                        seedWonLevel);
     ASSERT_TRUE(run.enteredLoop());
     const Window found = loadedWindow(display, run);
-    ASSERT_NE(found, 0u);
+    ASSERT_NE(found, 0u) << run.lastSeen();
     const std::string window = std::to_string(found);
     PlayerAtTheWindow player(run, window);
-    OptionsAtTheWindow at(display, found);
+    OptionsAtTheWindow at(display, found, run);
 
     Shot menu;
-    ASSERT_TRUE(player.toMainMenu(menu)) << player.seen;
+    ASSERT_TRUE(player.toMainMenu(menu)) << player.lastSeen();
     size_t saves = countOf(run, kSaving);
-    at.click(0, -50);
-    ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the world map saves when it shows";
+    ASSERT_TRUE(at.click(0, -50));
+    ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the world map saves when it shows" << run.lastSeen();
     ASSERT_TRUE(logShows(run, "WorldManager::WorldManager(): ...success.")) << "the saved level is resumed";
+    ASSERT_TRUE(run.onTop("WorldManager")) << run.lastSeen();
 
     // Continue: the level is won at once and shows its results three seconds later. The player presses
     // the button while the level ends and holds it until the results are on screen.
-    at.click(-230, -140);
-    ASSERT_TRUE(logShows(run, "GameController::continueGame(): Continuing level 0."));
+    ASSERT_TRUE(at.click(-230, -140));
+    ASSERT_TRUE(logShows(run, "GameController::continueGame(): Continuing level 0.")) << run.lastSeen();
     xdotool("mousemove --window " + window + " 400 340");
-    xdotool("mousedown --window " + window + " 1");
+    bool pressedBeforeTheResults = false;
     Shot results;
-    const bool shown = player.takeUntil(results, bubbleShows, 40);
-    xdotool("mouseup --window " + window + " 1");
-    ASSERT_TRUE(shown) << "the results screen";
+    const bool shown = pressAndRelease(
+        run, &Held::buttons, "mousedown --window " + window + " 1", "mouseup --window " + window + " 1", [&] {
+            pressedBeforeTheResults = run.timesOnTop("ContextLevelComplete") == 0;
+            return run.onTop("ContextLevelComplete") && player.takeUntil(results, bubbleShows, 40);
+        });
+    ASSERT_TRUE(shown) << "the results screen" << player.lastSeen();
+    ASSERT_TRUE(pressedBeforeTheResults) << "the level read the press before its results came up" << run.lastSeen();
 
     // Still there once its numbers have counted and the medals show.
     Shot later;
     ASSERT_TRUE(player.takeUntil(
         later, [&](const Shot& s) { return !bubbleShows(s) || s.changedShare(results) > 0.01; }, 40))
-        << player.seen;
+        << player.lastSeen();
     EXPECT_TRUE(bubbleShows(later)) << "the press made before the results showed closed them";
+    EXPECT_EQ(run.top(), "ContextLevelComplete") << run.lastSeen();
 
     // A click now closes them; the level fades out and the map comes back, saving the won level.
-    at.click(0, -100);
-    ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the map saves as it comes back";
+    ASSERT_TRUE(at.click(0, -100));
+    ASSERT_TRUE(logCounts(run, kSaving, ++saves)) << "the map saves as it comes back" << run.lastSeen();
     closeProgram(display, run);
 
     testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());

@@ -1,11 +1,11 @@
 // The online screens in the built program against our web server on 127.0.0.1: the network wizard from
 // the options, the score upload from the high-score options, and the error report that a crash leaves for
 // the next start.
+#include <httplib.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <httplib.h>
 
 #include "engine/foundation/files/MemoryIniFile.h"
 #include "engine/foundation/serialise/ByteBuffer.h"
@@ -38,7 +38,8 @@ struct ProgramFolder {
             const size_t at = edition.find(key);
             if (at != std::string::npos) edition.replace(at, edition.find('\n', at) - at, key + serverUrl);
         }
-        testsupport::writeFileBytes(dir.file("Vivadevi.cfg.static"), std::vector<uint8_t>(edition.begin(), edition.end()));
+        testsupport::writeFileBytes(dir.file("Vivadevi.cfg.static"),
+                                    std::vector<uint8_t>(edition.begin(), edition.end()));
     }
     std::string binary() const { return dir.file("rimo"); }
 
@@ -77,9 +78,9 @@ void keepShot(const StartedProgram& run, const std::string& name) {
 // Next in the bottom-right corner, then the log line it leads to, and a screenshot kept under name.
 bool nextLeadsTo(OptionsAtTheWindow& at, PlayerAtTheWindow& player, StartedProgram& run, const std::string& line,
                  const std::string& name) {
-    at.click(305, -200);
     Shot shot;
-    if (!logShows(run, "MessageViewer::addMessage(): > " + line) || !player.take(shot)) return false;
+    if (!at.click(305, -200) || !logShows(run, "MessageViewer::addMessage(): > " + line) || !player.take(shot))
+        return false;
     keepShot(run, name);
     return true;
 }
@@ -94,42 +95,39 @@ TEST_F(Program, TheNetworkWizardTestsTheServerAndStoresTheCodeAndCountry) {
     StartedProgram run("rimo-wizard", kSettings, seedOnePlayer, programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
     const Window found = loadedWindow(display, run);
-    ASSERT_NE(found, 0u);
+    ASSERT_NE(found, 0u) << run.lastSeen();
     PlayerAtTheWindow player(run, std::to_string(found));
-    OptionsAtTheWindow at(display, found);
+    OptionsAtTheWindow at(display, found, run);
     Shot menu;
-    ASSERT_TRUE(player.toMainMenu(menu));
+    ASSERT_TRUE(player.toMainMenu(menu)) << player.lastSeen();
 
     // Options, then the network button: the test page.
-    at.click(0, -150);
-    Shot options;
-    ASSERT_TRUE(player.takeUntil(options, [&](const Shot& s) { return s.changedShare(menu) > 0.02; }, 10));
-    at.click(0, -100);
-    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Click Next to start the test."));
+    ASSERT_TRUE(at.click(0, -150));
+    ASSERT_TRUE(run.onTop("ContextOptions")) << run.lastSeen();
+    ASSERT_TRUE(at.click(0, -100));
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Click Next to start the test.")) << run.lastSeen();
+    ASSERT_TRUE(run.onTop("ContextNetworkWizard1")) << run.lastSeen();
     Shot intro;
-    ASSERT_TRUE(player.takeUntil(intro, [&](const Shot& s) { return s.changedShare(options) > 0.02; }, 10));
+    ASSERT_TRUE(player.take(intro));
     keepShot(run, "network-test-intro");
 
     // Next runs the test against the server; its message shows.
-    ASSERT_TRUE(nextLeadsTo(at, player, run, "The connection to the game's server works.", "network-test-done"));
-    Shot tested;
-    ASSERT_TRUE(player.take(tested));
+    ASSERT_TRUE(nextLeadsTo(at, player, run, "The connection to the game's server works.", "network-test-done"))
+        << run.lastSeen();
 
     // Next again: the configuration page. The code is typed with the pointer on its row, the country
     // chosen by its first letter.
-    at.click(305, -200);
-    Shot configure;
-    ASSERT_TRUE(player.takeUntil(configure, [&](const Shot& s) { return s.changedShare(tested) > 0.02; }, 10));
-    at.click(64, 0);
-    for (const char* key : {"a", "c", "d", "e", "f", "g", "h", "j"}) player.key(key);
-    at.click(300, -50);
-    player.key("d");
+    ASSERT_TRUE(at.click(305, -200));
+    ASSERT_TRUE(run.onTop("ContextNetworkWizard2")) << run.lastSeen();
+    ASSERT_TRUE(at.click(64, 0));
+    for (const char* key : {"a", "c", "d", "e", "f", "g", "h", "j"}) ASSERT_TRUE(player.key(key)) << run.lastSeen();
+    ASSERT_TRUE(at.click(300, -50));
+    ASSERT_TRUE(player.key("d"));
     Shot filled;
-    ASSERT_TRUE(player.takeUntil(filled, [&](const Shot& s) { return s.changedShare(configure) > 0.002; }, 10));
+    ASSERT_TRUE(player.take(filled));
     keepShot(run, "network-configuration");
-    at.click(305, -200);
-    Shot back;
-    ASSERT_TRUE(player.takeUntil(back, [&](const Shot& s) { return s.changedShare(filled) > 0.02; }, 10));
+    ASSERT_TRUE(at.click(305, -200));
+    ASSERT_TRUE(run.onTop("ContextOptions", 2)) << run.lastSeen();
     closeProgram(display, run);
 
     testsupport::ScopedEnv home("XDG_DATA_HOME", run.dataHome.path());
@@ -170,34 +168,32 @@ TEST_F(Program, AnUploadFromTheHighScoreOptionsReachesTheServerAndItsTable) {
     StartedProgram run("rimo-upload", kSettings, seed, programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
     const Window found = loadedWindow(display, run);
-    ASSERT_NE(found, 0u);
+    ASSERT_NE(found, 0u) << run.lastSeen();
     PlayerAtTheWindow player(run, std::to_string(found));
-    OptionsAtTheWindow at(display, found);
+    OptionsAtTheWindow at(display, found, run);
     Shot menu;
-    ASSERT_TRUE(player.toMainMenu(menu));
+    ASSERT_TRUE(player.toMainMenu(menu)) << player.lastSeen();
 
     // High scores, their options ("..." in the bottom-right corner), then the upload button.
-    at.click(0, -100);
-    Shot scores;
-    ASSERT_TRUE(player.takeUntil(scores, [&](const Shot& s) { return s.changedShare(menu) > 0.02; }, 10));
-    at.click(257, -200);
-    Shot scoreOptions;
-    ASSERT_TRUE(player.takeUntil(scoreOptions, [&](const Shot& s) { return s.changedShare(scores) > 0.02; }, 10));
-    at.click(0, 50);
-    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Click Next to send them."));
+    ASSERT_TRUE(at.click(0, -100));
+    ASSERT_TRUE(run.onTop("ContextHighScores")) << run.lastSeen();
+    ASSERT_TRUE(at.click(257, -200));
+    ASSERT_TRUE(run.onTop("ContextHighScoreOptions")) << run.lastSeen();
+    ASSERT_TRUE(at.click(0, 50));
+    ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > Click Next to send them.")) << run.lastSeen();
+    ASSERT_TRUE(run.onTop("ContextUploadScores")) << run.lastSeen();
     Shot intro;
-    ASSERT_TRUE(player.takeUntil(intro, [&](const Shot& s) { return s.changedShare(scoreOptions) > 0.02; }, 10));
+    ASSERT_TRUE(player.take(intro));
     keepShot(run, "score-upload-intro");
 
     // Next sends the record; the server's answer shows once it has stored it.
-    ASSERT_TRUE(nextLeadsTo(at, player, run, "Thank you! Your scores have reached the server.", "score-upload-done"));
-    EXPECT_TRUE(logShows(run, "MessageViewer::addMessage(): > New entries on the worldwide table: 1"));
+    ASSERT_TRUE(nextLeadsTo(at, player, run, "Thank you! Your scores have reached the server.", "score-upload-done"))
+        << run.lastSeen();
+    EXPECT_TRUE(logShows(run, "MessageViewer::addMessage(): > New entries on the worldwide table: 1"))
+        << run.lastSeen();
     // Next, now Finish, closes the page.
-    Shot done;
-    ASSERT_TRUE(player.take(done));
-    at.click(305, -200);
-    Shot back;
-    ASSERT_TRUE(player.takeUntil(back, [&](const Shot& s) { return s.changedShare(done) > 0.02; }, 10));
+    ASSERT_TRUE(at.click(305, -200));
+    ASSERT_TRUE(run.onTop("ContextHighScoreOptions", 2)) << run.lastSeen();
     closeProgram(display, run);
 
     httplib::Client client("127.0.0.1", server.port);
@@ -222,20 +218,17 @@ TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
                        programFolder.binary());
     ASSERT_TRUE(run.enteredLoop());
     Window found = loadedWindow(display, run);
-    ASSERT_NE(found, 0u);
+    ASSERT_NE(found, 0u) << run.lastSeen();
     std::string window = std::to_string(found);
     {
         PlayerAtTheWindow player(run, window);
-        // On the main menu, where frames are short, so that no typed key falls between two frames.
         Shot menu;
-        ASSERT_TRUE(player.toMainMenu(menu));
-        xdotool("keydown --window " + window + " Shift_L");
-        player.key("grave");
-        xdotool("keyup --window " + window + " Shift_L");
-        // Whatever the console key typed goes first.
-        for (const char* key : {"BackSpace", "BackSpace", "c", "r", "a", "s", "h", "Return"}) player.key(key);
+        ASSERT_TRUE(player.toMainMenu(menu)) << player.lastSeen();
+        // The console opens with Left Shift and the grave key; whatever that typed goes first.
+        for (const char* key : {"shift+grave", "BackSpace", "BackSpace", "c", "r", "a", "s", "h", "Return"})
+            ASSERT_TRUE(player.key(key)) << key << run.lastSeen();
     }
-    ASSERT_EQ(waitForExit(run.pid, std::chrono::seconds(30)), 255);
+    ASSERT_EQ(waitForExit(run.pid, kHang), 255) << run.lastSeen();
     const std::string crashLog = run.folder + "crash.Vivadevi.log";
     ASSERT_TRUE(testsupport::pathExists(crashLog));
     EXPECT_NE(testsupport::readFileText(crashLog).find("Crash requested."), std::string::npos);
@@ -246,16 +239,21 @@ TEST_F(Program, AfterACrashTheNextStartSendsTheCrashFilesAndDeletesThem) {
     run.pid = startProgram(run.program, run.dataHome.path());
     ASSERT_TRUE(run.enteredLoop());
     found = loadedWindow(display, run);
-    ASSERT_NE(found, 0u);
+    ASSERT_NE(found, 0u) << run.lastSeen();
     PlayerAtTheWindow player(run, std::to_string(found));
-    OptionsAtTheWindow at(display, found);
+    OptionsAtTheWindow at(display, found, run);
     ASSERT_TRUE(logShows(run, "MessageViewer::addMessage(): > It contains technical details about the error."));
+    ASSERT_TRUE(run.onTop("ContextErrorReport")) << run.lastSeen();
     Shot offered;
-    ASSERT_TRUE(player.takeUntil(offered, [](const Shot& s) { return s.litShare() > 0.5; }, 20));
+    ASSERT_TRUE(player.takeUntil(
+        offered, [](const Shot& s) { return s.litShare() > 0.5; }, 20))
+        << player.lastSeen();
     keepShot(run, "error-report-offered");
-    ASSERT_TRUE(nextLeadsTo(at, player, run, "Thank you! Your error report has reached the server.", "error-report-sent"));
-    at.click(305, -200);
-    EXPECT_TRUE(waitFor([&] { return !testsupport::pathExists(crashLog); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        nextLeadsTo(at, player, run, "Thank you! Your error report has reached the server.", "error-report-sent"))
+        << run.lastSeen();
+    ASSERT_TRUE(at.click(305, -200));
+    EXPECT_TRUE(waitFor([&] { return !testsupport::pathExists(crashLog); }, kHang)) << run.lastSeen();
     closeProgram(display, run);
 
     // The server keeps the log under its bare name.

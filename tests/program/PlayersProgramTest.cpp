@@ -15,41 +15,43 @@ const char* const kSettings =
 // The edition's high-score signing value, so that the seeded entry counts as the game's own.
 constexpr uint32_t kSigningKey = 729683222;
 
-bool loadingEnded(StartedProgram& run) {
-    for (const std::string& line : logTexts(run.logPath))
-        if (line.rfind("Global::initPostLoader(): Global initialization complete", 0) == 0) return true;
-    return false;
-}
-
 size_t countLines(StartedProgram& run, const std::string& text) {
     const auto lines = logTexts(run.logPath);
     return size_t(std::count(lines.begin(), lines.end(), text));
 }
 
-// The program past loading, its splash and its intro, with a screenshot of what shows then.
+// The program past loading, its splash and its intro (player null when it never gets there).
 struct AtTheWindow {
     AtTheWindow(Display* display, StartedProgram& run) : run(run) {
-        EXPECT_TRUE(waitFor([&] { return (found = findWindowOf(display, run.pid)) != 0; }, std::chrono::seconds(10)));
+        found = loadedWindow(display, run);
         window = std::to_string(found);
-        xdotool("windowfocus --sync " + window);
-        EXPECT_TRUE(waitFor([&] { return loadingEnded(run); }, std::chrono::seconds(90)));
+        if (!found) return;
         player = std::make_unique<PlayerAtTheWindow>(run, window);
-        pointer = std::make_unique<OptionsAtTheWindow>(display, found);
-        player->key("Escape");
-        player->key("Escape");
+        pointer = std::make_unique<OptionsAtTheWindow>(display, found, run);
+        if (!player->pastSplashAndIntro()) player.reset();
     }
     // A screenshot that differs from before; false when none does within a few tries.
     bool changedFrom(const Shot& before, Shot& after) {
-        return player->takeUntil(after, [&](const Shot& s) { return s.changedShare(before) > 0.02; }, 10);
+        return player->takeUntil(
+            after, [&](const Shot& s) { return s.changedShare(before) > 0.02; }, 10);
     }
-    // The first screen after the intro, once the main menu beneath it has saved the user data.
+    // The first screen after the intro, once the main menu beneath it has saved the user data, with its iris open.
     bool firstScreen(Shot& shot) {
         return logShows(run, "Global::saveUserData(): Saving.") &&
-               player->takeUntil(shot, [](const Shot& s) { return s.litShare() > 0.8; }, 20);
+               player->takeUntil(
+                   shot, [](const Shot& s) { return s.litShare() > 0.8; }, 20);
+    }
+    // YES (the left-hand answer) in the message box on top, then the screen below it back on top for the
+    // `times`-th time.
+    bool yesBackTo(const std::string& screen, size_t times) {
+        return run.onTop("ContextMessageBox") && player->key("Left") && player->key("Return") &&
+               run.onTop(screen, times);
     }
     // Types the letters one key at a time.
-    void type(const std::string& letters) {
-        for (char c : letters) player->key(std::string(1, c));
+    bool type(const std::string& letters) {
+        for (char c : letters)
+            if (!player->key(std::string(1, c))) return false;
+        return true;
     }
     StartedProgram& run;
     Window found = 0;
@@ -97,19 +99,19 @@ TEST_F(Program, AtALowFrameRateFastTypingAndAShortScreenshotTapAreNotLost) {
     StartedProgram run("rimo-fasttyping", kSettings, seedSlowFrames);
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
-    ASSERT_TRUE(at.player);
-    Shot question;
-    ASSERT_TRUE(at.firstScreen(question));
+    ASSERT_TRUE(at.player) << run.lastSeen();
+    ASSERT_TRUE(run.onTop("ContextEnterName")) << run.lastSeen();
 
     // A full-length name at 10 ms a key: four keys fall into every 40 ms frame.
     ASSERT_EQ(xdotool("type --window " + at.window + " --delay 10 abcdefghijklmnop"), 0);
-    at.player->key("Return");
-    EXPECT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'abcdefghijklmnop'..."));
+    ASSERT_TRUE(at.player->key("Return")) << run.lastSeen();
+    EXPECT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'abcdefghijklmnop'..."))
+        << run.lastSeen();
 
     // F9 down for 10 ms, well inside one frame, still writes a picture.
     const size_t before = screenshotFiles(run.folder).size();
     ASSERT_EQ(xdotool("keydown --window " + at.window + " F9 sleep 0.01 keyup --window " + at.window + " F9"), 0);
-    EXPECT_TRUE(waitFor([&] { return screenshotFiles(run.folder).size() > before; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor([&] { return screenshotFiles(run.folder).size() > before; }, kHang)) << run.lastSeen();
     closeProgram(display, run);
 }
 
@@ -119,47 +121,39 @@ TEST_F(Program, AFirstStartAsksForANameThenPlayersAreAddedPickedAndRemoved) {
     StartedProgram run("rimo-players", kSettings, seedNothing);
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
-    ASSERT_TRUE(at.player);
+    ASSERT_TRUE(at.player) << run.lastSeen();
 
     // The name question stands over the main menu; Escape does not leave it.
-    Shot question;
-    ASSERT_TRUE(at.firstScreen(question));
-    at.player->key("Escape");
-    at.type("tess");
-    at.player->key("Return");
-    ASSERT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'tess'..."));
-    Shot menu;
-    ASSERT_TRUE(at.changedFrom(question, menu));
+    ASSERT_TRUE(run.onTop("ContextEnterName")) << run.lastSeen();
+    ASSERT_TRUE(at.player->key("Escape") && at.type("tess")) << run.lastSeen();
+    EXPECT_EQ(run.top(), "ContextEnterName") << run.lastSeen();
+    ASSERT_TRUE(at.player->key("Return"));
+    ASSERT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'tess'..."))
+        << run.lastSeen();
+    ASSERT_TRUE(run.onTop("ContextMainGame", 2)) << run.lastSeen();
 
     // The greeting opens the players; New player asks for the second name, which becomes current.
-    at.pointer->click(0, 20);
-    Shot players;
-    ASSERT_TRUE(at.changedFrom(menu, players));
-    at.pointer->click(-170, -128);
-    Shot asked;
-    ASSERT_TRUE(at.changedFrom(players, asked));
-    at.type("max");
-    at.player->key("Return");
-    ASSERT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'max'..."));
+    ASSERT_TRUE(at.pointer->click(0, 20));
+    ASSERT_TRUE(run.onTop("ContextPlayers")) << run.lastSeen();
+    ASSERT_TRUE(at.pointer->click(-170, -128));
+    ASSERT_TRUE(run.onTop("ContextEnterName", 2)) << run.lastSeen();
+    ASSERT_TRUE(at.type("max") && at.player->key("Return")) << run.lastSeen();
+    ASSERT_TRUE(logShows(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'max'..."))
+        << run.lastSeen();
 
     // The first row picks tess again; Remove player asks, and YES removes her.
-    Shot two;
-    ASSERT_TRUE(at.changedFrom(asked, two));
-    at.pointer->click(0, 135);
-    ASSERT_TRUE(waitFor([&] { return countLines(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'tess'...") == 2; },
-                        std::chrono::seconds(10)));
-    Shot picked;
-    ASSERT_TRUE(at.player->take(picked));
-    at.pointer->click(0, -128);
-    Shot box;
-    ASSERT_TRUE(at.changedFrom(picked, box));
-    at.player->key("Left");
-    at.player->key("Return");
-    Shot one;
-    ASSERT_TRUE(at.changedFrom(box, one));
-    at.player->key("Escape");
-    Shot back;
-    ASSERT_TRUE(at.changedFrom(one, back));
+    ASSERT_TRUE(run.onTop("ContextPlayers", 2)) << run.lastSeen();
+    ASSERT_TRUE(at.pointer->click(0, 135));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return countLines(run, "ProfileManager::onCurrentProfileChanged(): Changing profile to 'tess'...") == 2;
+        },
+        kHang))
+        << run.lastSeen();
+    ASSERT_TRUE(at.pointer->click(0, -128));
+    ASSERT_TRUE(at.yesBackTo("ContextPlayers", 3)) << run.lastSeen();
+    ASSERT_TRUE(at.player->key("Escape"));
+    ASSERT_TRUE(run.onTop("ContextMainGame", 3)) << run.lastSeen();
     closeProgram(display, run);
 
     // The profile file holds what the screen showed.
@@ -178,7 +172,7 @@ TEST_F(Program, AClickOnTheGreetingsSecondLineOpensThePlayers) {
     StartedProgram run("rimo-greeting", kSettings);
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
-    ASSERT_TRUE(at.player);
+    ASSERT_TRUE(at.player) << run.lastSeen();
     Shot menu;
     ASSERT_TRUE(at.firstScreen(menu));
     ASSERT_EQ(menu.width, 800) << "the window shows the screen at its own size";
@@ -186,14 +180,21 @@ TEST_F(Program, AClickOnTheGreetingsSecondLineOpensThePlayers) {
     ASSERT_TRUE(hintLineY(menu, y)) << "the second line shows";
     EXPECT_LT(y, 20) << "below the greeting";
 
-    at.pointer->click(0, y);
+    // The menu with the pointer resting on the line, as it will be once the players close again.
+    at.pointer->moveTo(0, y);
+    Shot hovered;
+    ASSERT_TRUE(at.player->takeUntilStill(hovered)) << at.player->lastSeen();
+    ASSERT_TRUE(at.pointer->click(0, y));
+    ASSERT_TRUE(run.onTop("ContextPlayers")) << run.lastSeen();
     Shot players;
-    ASSERT_TRUE(at.changedFrom(menu, players));
-    EXPECT_GT(players.changedShare(menu), 0.3) << "the players' panel, not only the greeting's hover colour";
-    at.player->key("Escape");
+    ASSERT_TRUE(at.player->takeUntil(
+        players, [&](const Shot& s) { return s.changedShare(hovered) > 0.3; }, 20))
+        << "the players' panel, not only the greeting's hover colour" << at.player->lastSeen();
+    ASSERT_TRUE(at.player->key("Escape"));
+    ASSERT_TRUE(run.onTop("ContextMainGame", 2)) << run.lastSeen();
     Shot back;
-    ASSERT_TRUE(at.changedFrom(players, back));
-    EXPECT_LT(back.changedShare(menu), 0.05) << "the main menu again";
+    ASSERT_TRUE(at.player->takeUntilStill(back)) << at.player->lastSeen();
+    EXPECT_LT(back.changedShare(hovered), 0.05) << "the main menu again";
     closeProgram(display, run);
 }
 
@@ -203,27 +204,23 @@ TEST_F(Program, AResetEmptiesTheHighScoresAfterYes) {
     StartedProgram run("rimo-reset", kSettings, seedPlayerAndScore);
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
-    ASSERT_TRUE(at.player);
+    ASSERT_TRUE(at.player) << run.lastSeen();
     Shot menu;
     ASSERT_TRUE(at.firstScreen(menu));
 
     // High scores, their options, Clear scores, YES, then back to the high scores.
-    at.pointer->click(0, -100);
+    ASSERT_TRUE(at.pointer->click(0, -100));
+    ASSERT_TRUE(run.onTop("ContextHighScores")) << run.lastSeen();
     Shot table;
-    ASSERT_TRUE(at.changedFrom(menu, table));
-    at.pointer->click(257, -200);
-    Shot options;
-    ASSERT_TRUE(at.changedFrom(table, options));
-    at.pointer->click(0, -50);
-    Shot box;
-    ASSERT_TRUE(at.changedFrom(options, box));
-    at.player->key("Left");
-    at.player->key("Return");
-    Shot cleared;
-    ASSERT_TRUE(at.changedFrom(box, cleared));
-    at.player->key("Escape");
+    ASSERT_TRUE(at.player->take(table));
+    ASSERT_TRUE(at.pointer->click(257, -200));
+    ASSERT_TRUE(run.onTop("ContextHighScoreOptions")) << run.lastSeen();
+    ASSERT_TRUE(at.pointer->click(0, -50));
+    ASSERT_TRUE(at.yesBackTo("ContextHighScoreOptions", 2)) << run.lastSeen();
+    ASSERT_TRUE(at.player->key("Escape"));
+    ASSERT_TRUE(run.onTop("ContextHighScores", 2)) << run.lastSeen();
     Shot tableAgain;
-    ASSERT_TRUE(at.changedFrom(cleared, tableAgain));
+    ASSERT_TRUE(at.player->take(tableAgain));
     EXPECT_GT(tableAgain.changedShare(table), 0.001) << "the table shows the cleared scores";
     closeProgram(display, run);
 
@@ -241,24 +238,32 @@ TEST_F(Program, TheCreditsRunToTheirEndAndClose) {
     StartedProgram run("rimo-credits", kSettings);
     ASSERT_TRUE(run.enteredLoop());
     AtTheWindow at(display, run);
-    ASSERT_TRUE(at.player);
+    ASSERT_TRUE(at.player) << run.lastSeen();
     Shot menu;
     ASSERT_TRUE(at.firstScreen(menu));
 
+    // The menu with the pointer resting on the credits button, as it will be once they close.
+    at.pointer->moveTo(0, -200);
+    ASSERT_TRUE(at.player->takeUntilStill(menu)) << at.player->lastSeen();
+
     // The credits scroll on their own and close after their time; the menu saves again when it shows.
     const size_t saves = countLines(run, "Global::saveUserData(): Saving.");
-    at.pointer->click(0, -200);
+    ASSERT_TRUE(at.pointer->click(0, -200));
+    ASSERT_TRUE(run.onTop("ContextCredits")) << run.lastSeen();
     Shot credits;
-    ASSERT_TRUE(at.changedFrom(menu, credits));
+    ASSERT_TRUE(at.changedFrom(menu, credits)) << at.player->lastSeen();
     Shot scrolled;
-    EXPECT_TRUE(at.player->takeUntil(scrolled, [&](const Shot& s) { return s.changedShare(credits) > 0.01; }, 20))
-        << "the lines move";
+    EXPECT_TRUE(at.player->takeUntil(
+        scrolled, [&](const Shot& s) { return s.changedShare(credits) > 0.01; }, 20))
+        << "the lines move" << at.player->lastSeen();
     EXPECT_EQ(countLines(run, "Global::saveUserData(): Saving."), saves) << "still on the credits";
-    EXPECT_TRUE(waitFor([&] { return countLines(run, "Global::saveUserData(): Saving.") > saves; },
-                        std::chrono::seconds(80)))
-        << "the credits close by themselves";
+    EXPECT_EQ(run.top(), "ContextCredits") << run.lastSeen();
+    // They last 66 s of the game's time, which slow frames stretch: a frame counts for at most 0.05 s of it.
+    EXPECT_TRUE(run.onTop("ContextMainGame", 2, std::chrono::seconds(900)))
+        << "the credits close by themselves" << run.lastSeen();
+    EXPECT_GT(countLines(run, "Global::saveUserData(): Saving."), saves);
     Shot back;
-    ASSERT_TRUE(at.player->take(back));
+    ASSERT_TRUE(at.player->takeUntilStill(back)) << at.player->lastSeen();
     EXPECT_LT(back.changedShare(menu), 0.05) << "the main menu again";
     closeProgram(display, run);
 }

@@ -12,6 +12,7 @@
 #include "engine/media/TouchPoint.h"
 #include "engine/media/VirtualScreen.h"
 #include "platform/Cursor.h"
+#include "platform/TestSeams.h"
 
 ClassInfo& QelInput::classInfo = engineClass(EngineClass::QelInput);
 
@@ -64,6 +65,7 @@ QelInput::QelInput(std::unique_ptr<platform::InputDevices> inputDevices) : devic
         keyboardDevice = &devices->keyboard();
     }
     if (bTrackJoystick) openJoysticks();
+    bLogHeld = platform::loggingForTests();
     logMethod(method, u"Started.");
 }
 
@@ -133,6 +135,7 @@ void QelInput::update() {
     updateRepeatClock();
     updateMouseButtons();
     updateKeyboard();
+    if (bLogHeld) logHeldChange();
     // One character per frame: the readers take typedChar as the single key typed in this frame.
     if (!typedQueue.empty()) {
         typedChar = typedQueue.front();
@@ -210,6 +213,19 @@ void QelInput::updateJoysticks() {
         block[JOY_RIGHT] = x > 0.5f ? 0x80 : 0;
         std::copy(joystickState[j].rgbButtons.begin(), joystickState[j].rgbButtons.end(), block + kJoystickFirstButton);
     }
+}
+
+void QelInput::logHeldChange() {
+    // A test driving the program from outside sends its next key or click only once a frame has read the last
+    // one held and released, so that two never fall into the same frame.
+    const auto keys = int32_t(std::count_if(keyState.begin(), keyState.begin() + kFirstJoystickCode,
+                                            [](uint8_t state) { return (state & 0x80) != 0; }));
+    const auto buttons =
+        int32_t(std::count_if(mouseButtons.begin(), mouseButtons.end(), [](uint8_t b) { return b != 0; }));
+    if (keys == loggedKeys && buttons == loggedButtons) return;
+    loggedKeys = keys;
+    loggedButtons = buttons;
+    logMethod("QelInput::update", format(u"%d keys and %d buttons down.", keys, buttons));
 }
 
 bool QelInput::isKeyPressed(int key) const {

@@ -135,10 +135,14 @@ private:
     void updatePointer();
     void updateJoysticks();
     void updateModifiers();
+    void logHeldChange();
     bool isDown(int key) const { return (keyState[key] & 0x80) != 0; }
 
     std::deque<char16_t> typedQueue;  // typed characters not yet handed to a frame
     std::unique_ptr<platform::InputDevices> devices;
     platform::KeyboardDevice* keyboardDevice = nullptr;  // null when keyboard tracking is off
     std::array<std::unique_ptr<platform::GamePad>, kJoystickCount> joystickDevice;
+    bool bLogHeld = false;  // logs each change in the keys and buttons held, for the program's tests
+    int32_t loggedKeys = 0;
+    int32_t loggedButtons = 0;
 };

@@ -1,5 +1,8 @@
 #include "frontend/app/ContextManager.h"
 
+#include <typeinfo>
+
+#include "engine/foundation/core/Logger.h"
 #include "engine/foundation/core/Qel.h"
 #include "engine/foundation/objects/EngineClasses.h"
 #include "engine/foundation/text/TextUtils.h"
@@ -13,8 +16,21 @@
 #include "frontend/app/ScreenFader.h"
 #include "frontend/menus/ContextMessageBox.h"
 #include "language/Language.h"
+#include "platform/TestSeams.h"
 
 ClassInfo& ContextManager::classInfo = engineClass(EngineClass::ContextManager);
+
+namespace {
+
+// The screen's class as the compiler names its type: for a class at namespace scope, its name after the
+// name's length. Screens share their registered classes, so these are what tells them apart.
+std::u16string typeName(const Context& screen) {
+    const char* name = typeid(screen).name();
+    while (*name >= '0' && *name <= '9') ++name;
+    return systemUtf8ToWString(name);
+}
+
+}  // namespace
 
 ContextManager::ContextManager() {
     pPointerLayer = new Context();
@@ -23,6 +39,7 @@ ContextManager::ContextManager() {
     pOverlayLayer = new Context();
     pFader = new ScreenFader();
     pOverlayLayer->appendChild(pFader);
+    bLogTops = platform::loggingForTests();
 }
 
 ContextManager::~ContextManager() {
@@ -91,6 +108,7 @@ void ContextManager::activateTop() {
     pTop->onActivate(pTop->firstActivation);
     pTop->firstActivation = false;
     topFrames = 0;
+    bTopDrawn = false;
     // Whenever another screen comes to the top the overlay opens; a screen that opens out of a full fade
     // sets the fader in its onActivate, before this.
     pFader->target = 0;
@@ -145,6 +163,14 @@ void ContextManager::renderContents() {
     }
     pOverlayLayer->draw();
     drawFrameRate();
+    if (!bTopDrawn) noteTopDrawn();
+}
+
+void ContextManager::noteTopDrawn() {
+    bTopDrawn = true;
+    // A test driving the program from outside acts on a screen only once it shows.
+    if (bLogTops)
+        logMethod("ContextManager::renderContents", format(u"%s on top, first frame drawn.", typeName(*pTop)));
 }
 
 void ContextManager::drawFrameRate() {

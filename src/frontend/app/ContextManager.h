@@ -48,6 +48,8 @@ public:
     double nextFpsRefresh = 0.0;
     int32_t confirmResult = -1;  // answer of the Escape confirmation: -1 none, 0 yes, 1 no
     int32_t topFrames = 0;       // frames ticked by the current top before this one; 0 in its first frame
+    bool bTopDrawn = false;      // the current top has drawn its first frame
+    bool bLogTops = false;       // logs each top's first frame drawn, for the program's tests
 
     // The DirectInput code of Escape.
     static constexpr int32_t kEscapeKey = 1;
@@ -61,5 +63,6 @@ private:
     void handleEscape();
     void handleSkipKey();
     void drawFrameRate();
+    void noteTopDrawn();
     static void clearHovered();
 };
