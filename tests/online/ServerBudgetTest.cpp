@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BudgetTable.h"
+#include "ClientAddress.h"
 #include "RawHttpClient.h"
 #include "RimoServer.h"
 #include "TestServer.h"
@@ -126,7 +127,7 @@ TEST(BudgetTable, ClientsAreIPv4AddressesAndIPv6Networks) {
         {"::1", "::/64"},
         {"not an address", "not an address"},
     };
-    for (const auto& [address, client] : cases) EXPECT_EQ(BudgetTable::clientOf(address), client) << address;
+    for (const auto& [address, client] : cases) EXPECT_EQ(ClientAddress::clientKey(address), client) << address;
 
     BudgetTable table({{1, 24h}});
     const auto t0 = BudgetTable::Clock::time_point{} + 1h;

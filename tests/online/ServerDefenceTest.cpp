@@ -406,20 +406,23 @@ TEST(ServerStartOptions, ValuesAreCheckedWhole) {
 
 namespace {
 
-// Waits until the bodies held reach at least bytes; false when they do not within a minute.
-bool heldReaches(const TestServer& running, size_t bytes) {
+// Waits until the memory bodies hold meets the condition; false when it does not within a minute.
+template <typename Condition>
+bool heldComesTo(const TestServer& running, Condition meets) {
     const auto until = std::chrono::steady_clock::now() + 60s;
-    while (running.server->heldBodyBytes() < bytes && std::chrono::steady_clock::now() < until)
+    while (!meets(running.server->heldBodyBytes()) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(2ms);
-    return running.server->heldBodyBytes() >= bytes;
+    return meets(running.server->heldBodyBytes());
+}
+
+// Waits until the bodies held reach at least bytes.
+bool heldReaches(const TestServer& running, size_t bytes) {
+    return heldComesTo(running, [bytes](size_t held) { return held >= bytes; });
 }
 
 // Waits until no body is held (the last request's charge is given back when the library is done with it).
 bool nothingHeld(const TestServer& running) {
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (running.server->heldBodyBytes() != 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(2ms);
-    return running.server->heldBodyBytes() == 0;
+    return heldComesTo(running, [](size_t held) { return held == 0; });
 }
 
 }  // namespace

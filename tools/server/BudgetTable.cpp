@@ -1,18 +1,11 @@
 #include "BudgetTable.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
-#include <cstring>
 
 #include "ClientAddress.h"
 
 BudgetTable::BudgetTable(std::vector<Allowance> allowances, size_t maxClients)
     : allowances(std::move(allowances)), maxClients(std::max<size_t>(maxClients, 1)) {}
-
-std::string BudgetTable::clientOf(const std::string& address) {
-    return ClientAddress::clientKey(address);
-}
 
 size_t BudgetTable::clients() const {
     std::lock_guard lock(mutex);
@@ -54,7 +47,7 @@ size_t BudgetTable::spend(const std::string& address, const std::vector<uint64_t
     for (size_t i = 0; i < allowances.size(); ++i) limited = limited || (allowances[i].amount > 0 && amountOf(i) > 0);
     if (!limited) return kSpent;
     std::lock_guard lock(mutex);
-    Entry& entry = entryOf(clientOf(address), now);
+    Entry& entry = entryOf(ClientAddress::clientKey(address), now);
     refill(entry, now);
     for (size_t i = 0; i < allowances.size(); ++i)
         if (allowances[i].amount > 0 && double(amountOf(i)) > entry.left[i]) return i;

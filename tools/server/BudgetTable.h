@@ -32,11 +32,6 @@ public:
     // amounts holds one value per allowance (missing ones count as 0).
     size_t spend(const std::string& address, const std::vector<uint64_t>& amounts, Clock::time_point now);
 
-    // The client an address belongs to, as text: an IPv4 address whole (also when written as an
-    // IPv4-mapped IPv6 address), an IPv6 address as its /64 network ("2001:db8:0:1::/64"), anything else
-    // as it stands.
-    static std::string clientOf(const std::string& address);
-
     // Clients remembered now.
     size_t clients() const;
 
